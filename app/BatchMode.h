@@ -1,0 +1,9 @@
+#pragma once
+
+/// True when the arguments ask for the batch mode (--batch), or for --help
+/// or --version, none of which open a window.
+bool IsBatchCommandLine(int argc, char** argv);
+
+/// Runs the batch mode and returns the exit status: 0 page written, 1 no
+/// page, 2 bad arguments or missing folder, 130 stopped by Ctrl-C.
+int RunBatchMode(int argc, char** argv);
