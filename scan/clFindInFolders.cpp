@@ -52,6 +52,7 @@ bool clFindInFolders::Search(std::string path) {
         entry.SetLevel(currentLevel);
         entry.SetKind(item.isFolder ? KIND_FOLDER : KIND_FILE);
         entries.push_back(std::move(entry));
+        if (entryObserver) entryObserver(entries.back());
         if (!item.isFolder) continue;
 
         const bool loops = std::any_of(branch.begin(), branch.end(), [&](const OpenFolder& open) {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,17 @@ public:
     /// The list itself, for readers that must not pay for a copy.
     const std::vector<clCompositionFolder>& Entries() const { return entries; }
 
+    /// Called after every entry that Search appends (for a count shown while
+    /// scanning, and for tests that need to act at a known point of a walk).
+    void SetEntryObserver(std::function<void(const clCompositionFolder&)> observer) {
+        entryObserver = std::move(observer);
+    }
+
     /// Set by another thread to stop a running Search.
     std::atomic<bool> stopRequested{false};
 
 private:
     uint16_t currentLevel = 0;
     std::vector<clCompositionFolder> entries;
+    std::function<void(const clCompositionFolder&)> entryObserver;
 };

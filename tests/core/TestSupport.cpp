@@ -17,24 +17,11 @@
 
 namespace {
 
+// rm copes with trees deeper than PATH_MAX; write bits come back first so
+// that folders a test made read-only can be emptied.
 void RemoveTree(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0700);
-        if (DIR* dir = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (dirent* entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != "..") names.push_back(name);
-            }
-            closedir(dir);
-            for (const auto& name : names) RemoveTree(path + "/" + name);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
+    RunProcess({"chmod", "-R", "u+rwX", path});
+    RunProcess({"rm", "-rf", path});
 }
 
 void MakeFolders(const std::string& path) {
