@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Zelkat needs (only those missing) and builds it.
-# Usage: scripts/setup.sh [BUILD_DIR]   (default: build)
+# Usage: scripts/setup.sh [BUILD_DIR | --packages-only]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,5 +27,6 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 build_dir="${1:-build}"
+[ "$build_dir" = "--packages-only" ] && exit 0  # the benchmark builds its own copy
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"

@@ -1,0 +1,267 @@
+#!/usr/bin/env python3
+"""Times the program against its yardsticks and prints the table with the goals.
+
+    bench/measure.py BUILD_DIR WORK_DIR SIZE:RUNS [SIZE:RUNS ...]
+
+Called by bench/run.sh, which builds and generates the trees first. For each
+tree WORK_DIR/tree-SIZE it runs, once untimed (warm cache) and then RUNS
+times in rounds: the bare floor (floor_walk), `zelkat --batch` (default
+settings), a window run `zelkat TREE` on the offscreen platform, and
+`tree -H . -o /dev/null`. Wall time is measured here; peak memory (maximum
+resident set size) and CPU time come from GNU time. Medians are printed,
+with the ratios that the goals are about. Then the stop latencies: the
+batch mode's Ctrl-C (SIGINT) and, when bench/stop_latency was built, the
+window's stop command, each in the middle of a large tree and in the middle
+of a large page.
+"""
+
+import hashlib
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+GOAL_BATCH_FLOOR = 1.3
+GOAL_WINDOW_BATCH = 1.2
+GOAL_PEAK_MB = 150
+GOAL_STOP_MS = 100
+
+# Programs a desktop might use to open the finished page's folder. The window
+# runs with these stand-ins first on PATH, so nothing is ever launched; each
+# call is logged to show whether the program would have opened something.
+OPENERS = ["xdg-open", "gio", "kde-open", "kde-open5", "kfmclient", "exo-open", "gnome-open",
+           "gvfs-open"]
+
+
+class Programs:
+    def __init__(self, build_dir, work_dir):
+        self.zelkat = os.path.join(build_dir, "app", "zelkat")
+        self.floor = os.path.join(build_dir, "bench", "floor_walk")
+        self.stop_latency = os.path.join(build_dir, "bench", "stop_latency")
+        self.work_dir = work_dir
+        self.fake_bin = os.path.join(work_dir, "fake-bin")
+        self.opened_log = os.path.join(work_dir, "opened.log")
+        os.makedirs(self.fake_bin, exist_ok=True)
+        for name in OPENERS:
+            path = os.path.join(self.fake_bin, name)
+            with open(path, "w", encoding="utf-8") as handle:
+                handle.write('#!/bin/sh\necho "%s $*" >> "%s"\n' % (name, self.opened_log))
+            os.chmod(path, 0o755)
+        env = dict(os.environ)
+        env.update({"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
+                     "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DEFAULT_BROWSER"):
+            env.pop(name, None)
+        env["ZELKAT_LOCK_DIR"] = os.path.join(work_dir, "locks")
+        os.makedirs(env["ZELKAT_LOCK_DIR"], exist_ok=True)
+        self.env = env
+        window_env = dict(env)
+        window_env["QT_QPA_PLATFORM"] = "offscreen"
+        window_env["PATH"] = self.fake_bin + os.pathsep + env.get("PATH", "")
+        self.window_env = window_env
+
+    def commands(self, tree):
+        """name -> (argv, environment, expected exit status)"""
+        return {
+            "floor": ([self.floor, tree], self.env, 0),
+            "batch": ([self.zelkat, "--batch", "--quiet", tree], self.env, 0),
+            "window": ([self.zelkat, tree], self.window_env, 0),
+            "tree -H": (["tree", "-H", ".", "-o", "/dev/null", tree], self.env, 0),
+        }
+
+
+def run_once(argv, env, expected):
+    """Runs argv under GNU time; returns (wall s, cpu s, peak KB)."""
+    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+        start = time.perf_counter()
+        done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", report.name] + argv,
+                              env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        wall = time.perf_counter() - start
+        if done.returncode != expected:
+            sys.exit("measure.py: %s ended with %d (expected %d): %s" % (
+                " ".join(argv), done.returncode, expected,
+                done.stderr.decode("utf-8", "replace").strip()[-500:]))
+        fields = report.read().split()
+    peak_kb, user, system = int(fields[-3]), float(fields[-2]), float(fields[-1])
+    return wall, user + system, peak_kb
+
+
+def page_digest(tree):
+    with open(os.path.join(tree, "zel_index.html"), "rb") as handle:
+        return hashlib.sha256(handle.read()).hexdigest()
+
+
+def count_entries(tree):
+    count = 0
+    for _, folders, files in os.walk(tree):
+        count += len(folders) + len(files)
+    return count - 1  # the contents page itself
+
+
+def measure_tree(programs, tree, runs):
+    commands = programs.commands(tree)
+    # Warm-up, untimed: fills the page cache and checks that both runs of the
+    # program write the same page.
+    digests = {}
+    for name, (argv, env, expected) in commands.items():
+        run_once(argv, env, expected)
+        if name in ("batch", "window"):
+            digests[name] = page_digest(tree)
+    if digests["batch"] != digests["window"]:
+        sys.exit("measure.py: the window run and the batch run wrote different pages for " + tree)
+    samples = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, (argv, env, expected) in commands.items():
+            samples[name].append(run_once(argv, env, expected))
+    result = {}
+    for name, values in samples.items():
+        result[name] = {
+            "wall": statistics.median(v[0] for v in values),
+            "cpu": statistics.median(v[1] for v in values),
+            "peak_mb": max(v[2] for v in values) / 1024.0,
+        }
+    return result
+
+
+def batch_stop_latency(programs, tree, repeats=5):
+    """Ctrl-C to the batch mode halfway through a run: ms from the signal to
+    the exit (median), and the exit statuses seen."""
+    argv = [programs.zelkat, "--batch", "--quiet", tree]
+    start = time.perf_counter()
+    subprocess.run(argv, env=programs.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    full = time.perf_counter() - start
+    latencies, statuses = [], set()
+    for _ in range(repeats):
+        process = subprocess.Popen(argv, env=programs.env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        time.sleep(full / 2)
+        signalled = time.perf_counter()
+        process.send_signal(signal.SIGINT)
+        status = process.wait()
+        latencies.append((time.perf_counter() - signalled) * 1000)
+        statuses.add(status)
+    return statistics.median(latencies), max(latencies), full, sorted(statuses)
+
+
+def make_large_pages(work_dir):
+    """Two folders with one large page each (no title, so it is read to the
+    end): one of many lines, one that is a single line."""
+    made = {}
+    for shape in ("lines", "oneline"):
+        folder = os.path.join(work_dir, "large-page-" + shape)
+        path = os.path.join(folder, "large.html")
+        made[shape] = folder
+        if os.path.exists(path):
+            continue
+        os.makedirs(folder, exist_ok=True)
+        head = (b'<html><head><meta http-equiv="Content-Type" '
+                b'content="text/html; charset=Shift_JIS"></head><body>\n')
+        text = "<p>見本の文章です。実際の内容には意味がありません。</p>".encode("cp932")
+        block = (text + (b"\n" if shape == "lines" else b" ")) * 20000
+        with open(path + ".part", "wb") as handle:
+            handle.write(head)
+            written = 0
+            while written < 200 * 1024 * 1024:
+                handle.write(block)
+                written += len(block)
+            handle.write(b"</body></html>\n")
+        os.rename(path + ".part", path)
+    return made
+
+
+def ratio_line(label, value, goal, unit=""):
+    verdict = "met" if value <= goal else "NOT met"
+    return "  %-44s %8.2f%s  (goal <= %g%s)  %s" % (label, value, unit, goal, unit, verdict)
+
+
+def main(argv):
+    if len(argv) < 4:
+        print(__doc__.strip())
+        return 2
+    build_dir, work_dir = os.path.abspath(argv[1]), os.path.abspath(argv[2])
+    programs = Programs(build_dir, work_dir)
+    plan = []
+    for item in argv[3:]:
+        size, runs = item.split(":")
+        plan.append((int(size), int(runs)))
+    if os.path.exists(programs.opened_log):
+        os.remove(programs.opened_log)
+
+    results = {}
+    for size, runs in plan:
+        tree = os.path.join(work_dir, "tree-%d" % size)
+        print("measuring %s (%d runs) ..." % (tree, runs), file=sys.stderr, flush=True)
+        results[size] = (measure_tree(programs, tree, runs), runs, count_entries(tree))
+
+    names = ["floor", "batch", "window", "tree -H"]
+    print()
+    print("Wall time, median (s); CPU = user + system, median (s); peak = max. resident set (MB)")
+    print("%-9s %5s  " % ("entries", "runs") + "".join("%-22s" % n for n in names)
+          + "batch/floor  window/batch  tree/floor")
+    for size, (result, runs, entries) in results.items():
+        cells = "".join("%6.3f cpu %6.3f      " % (result[n]["wall"], result[n]["cpu"])
+                        for n in names)
+        print("%-9d %5d  %s%8.2f     %8.2f     %8.2f" % (
+            entries, runs, cells, result["batch"]["wall"] / result["floor"]["wall"],
+            result["window"]["wall"] / result["batch"]["wall"],
+            result["tree -H"]["wall"] / result["floor"]["wall"]))
+    print("%-9s %5s  " % ("peak MB", "") + "".join("%-22s" % n for n in names))
+    for size, (result, runs, entries) in results.items():
+        print("%-9d %5s  %s" % (entries, "", "".join("%8.1f              " % result[n]["peak_mb"]
+                                                     for n in names)))
+
+    print()
+    print("Goals")
+    sizes = sorted(results)
+    goal_size = 100000 if 100000 in results else sizes[-1]
+    at = results[goal_size][0]
+    print(ratio_line("batch/floor, wall, %d entries" % goal_size,
+                     at["batch"]["wall"] / at["floor"]["wall"], GOAL_BATCH_FLOOR))
+    for size in sizes:
+        result = results[size][0]
+        print(ratio_line("window/batch, wall, %d entries" % size,
+                         result["window"]["wall"] / result["batch"]["wall"], GOAL_WINDOW_BATCH))
+    largest = sizes[-1]
+    peak = max(results[largest][0]["batch"]["peak_mb"], results[largest][0]["window"]["peak_mb"])
+    label = "peak memory (batch, window), %d entries" % largest
+    if largest < 1000000:
+        label += " [1M not run]"
+    print(ratio_line(label, peak, GOAL_PEAK_MB, " MB"))
+
+    print()
+    print("Stop latency (ms from the stop request to the end of the run)")
+    pages = make_large_pages(work_dir)
+    stop_tree = os.path.join(work_dir, "tree-%d" % largest)
+    for label, folder in (("batch, Ctrl-C, middle of a %d-entry tree" % largest, stop_tree),
+                          ("batch, Ctrl-C, middle of a 200 MB page of lines", pages["lines"]),
+                          ("batch, Ctrl-C, middle of a 200 MB one-line page", pages["oneline"])):
+        median, worst, full, statuses = batch_stop_latency(programs, folder)
+        print(ratio_line(label, median, GOAL_STOP_MS, " ms")
+              + "  [worst %.1f, full run %.0f ms, exit %s]" % (worst, full * 1000, statuses))
+    if os.path.exists(programs.stop_latency):
+        done = subprocess.run([programs.stop_latency, stop_tree, pages["lines"], pages["oneline"]],
+                              env=programs.window_env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, text=True)
+        for line in done.stdout.splitlines():
+            # lines: LABEL<TAB>median ms<TAB>extra text
+            label, median, extra = (line.split("\t") + ["", ""])[:3]
+            print(ratio_line(label, float(median), GOAL_STOP_MS, " ms") + "  " + extra)
+        if done.returncode != 0:
+            print("  stop_latency failed (%d): %s" % (done.returncode, done.stderr.strip()[-400:]))
+    else:
+        print("  window stop latency: bench/stop_latency was not built")
+
+    opened = []
+    if os.path.exists(programs.opened_log):
+        with open(programs.opened_log, encoding="utf-8", errors="replace") as handle:
+            opened = handle.read().splitlines()
+    print()
+    print("Folder openings asked for by the window runs (caught, nothing launched): %d" % len(opened))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
