@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-ipafont-gothic imagemagick
-  desktop-file-utils tree util-linux
+  desktop-file-utils tree util-linux librsvg2-bin
 )
 
 missing=()
