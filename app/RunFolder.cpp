@@ -1,0 +1,58 @@
+#include "app/RunFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/LongPath.h"
+
+namespace {
+
+// Drops empty and "." parts; ".." stays, since a folder link makes its
+// lexical removal wrong.
+std::string Tidy(const std::string& absolute) {
+    std::string tidy;
+    std::string::size_type start = 0;
+    while (start <= absolute.size()) {
+        std::string::size_type slash = absolute.find('/', start);
+        if (slash == std::string::npos) slash = absolute.size();
+        const std::string part = absolute.substr(start, slash - start);
+        if (!part.empty() && part != ".") tidy += "/" + part;
+        start = slash + 1;
+    }
+    return tidy.empty() ? "/" : tidy;
+}
+
+std::string FolderOf(const std::string& tidyPath) {
+    const std::string::size_type slash = tidyPath.rfind('/');
+    return slash == 0 ? "/" : tidyPath.substr(0, slash);
+}
+
+}  // namespace
+
+RunTarget ResolveRunFolder(const std::string& path, const std::string& currentFolder,
+                           std::string& folder) {
+    if (path.empty()) {
+        folder.clear();
+        return RunTarget::Missing;
+    }
+    const std::string absolute = path[0] == '/' ? path : currentFolder + "/" + path;
+    folder = Tidy(absolute);
+    struct stat status;
+    // The untidied path is asked, so "file/" or "file/." is not taken for the file.
+    if (StatLongPath(absolute, &status) != 0) return RunTarget::Missing;
+    if (S_ISDIR(status.st_mode)) return RunTarget::Folder;
+    folder = FolderOf(folder);
+    return RunTarget::File;
+}
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size())) return buffer.data();
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+}

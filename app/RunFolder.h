@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+/// What a path given on the command line or dropped on the window stands for.
+enum class RunTarget {
+    Folder,   ///< an existing folder: the run is on it
+    File,     ///< an existing non-folder: the run is on the folder that holds it
+    Missing,  ///< nothing can be found there (or the path is empty)
+};
+
+/// Turns `path` into the folder a run is on: a relative path is taken
+/// relative to `currentFolder`, "." parts, doubled and trailing slashes go,
+/// and a file stands for the folder that holds it (a file directly in "/"
+/// for "/"). `folder` is set for Folder and File; for Missing it holds the
+/// absolute form of `path`. Names are kept as the file system's bytes.
+RunTarget ResolveRunFolder(const std::string& path, const std::string& currentFolder,
+                           std::string& folder);
+
+/// The current folder of the process, or an empty string if it is gone.
+std::string CurrentFolder();

@@ -1,0 +1,101 @@
+#include "app/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string SystemError(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Creates `path` and its missing parents; the last one gets `mode`.
+bool MakeFolders(const std::string& path, mode_t mode, std::string& error) {
+    for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        const bool last = slash == std::string::npos;
+        if (mkdir(part.c_str(), last ? mode : 0755) != 0 && errno != EEXIST) {
+            error = SystemError("cannot create", part);
+            return false;
+        }
+        if (last) return true;
+    }
+}
+
+const char* NonEmptyEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : nullptr;
+}
+
+// The per-user folder in the shared temp folder must be a real folder of
+// ours that nobody else can write to, or another user could plant the lock.
+bool PrivateTempFolder(std::string& folder, std::string& error) {
+    const char* temp = NonEmptyEnvironment("TMPDIR");
+    folder = std::string(temp ? temp : "/tmp") + "/zelkat-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = SystemError("cannot create", folder);
+        return false;
+    }
+    struct stat status;
+    if (lstat(folder.c_str(), &status) != 0) {
+        error = SystemError("cannot read", folder);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
+        (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        error = "not a private folder of this user: " + folder;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SingleInstance::LockFolder(std::string& folder, std::string& error) {
+    if (const char* chosen = NonEmptyEnvironment("ZELKAT_LOCK_DIR")) {
+        folder = chosen;
+        return MakeFolders(folder, 0700, error);
+    }
+    if (const char* runtime = NonEmptyEnvironment("XDG_RUNTIME_DIR")) {
+        struct stat status;
+        if (stat(runtime, &status) == 0 && S_ISDIR(status.st_mode)) {
+            folder = runtime;
+            return true;
+        }
+    }
+    return PrivateTempFolder(folder, error);
+}
+
+SingleInstance::~SingleInstance() { Release(); }
+
+void SingleInstance::Release() {
+    if (fd >= 0) close(fd);  // closing the last descriptor drops the lock
+    fd = -1;
+}
+
+SingleInstance::Claim SingleInstance::Acquire(const std::string& programFileName,
+                                              std::string& error) {
+    Release();
+    std::string folder;
+    if (!LockFolder(folder, error)) return Claim::Unavailable;
+    const std::string path = folder + "/" + programFileName + ".lock";
+    const int opened = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (opened < 0) {
+        error = SystemError("cannot open", path);
+        return Claim::Unavailable;
+    }
+    if (flock(opened, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        if (!held) error = SystemError("cannot lock", path);
+        close(opened);
+        return held ? Claim::HeldByAnother : Claim::Unavailable;
+    }
+    fd = opened;
+    return Claim::Owned;
+}

@@ -1,0 +1,92 @@
+#include "app/clsThread.h"
+
+#include <QMetaObject>
+#include <cstdio>
+#include <exception>
+
+#include "app/fMain.h"
+
+clsThread::clsThread(TfrmMain& owner) : window(owner) {}
+
+void clsThread::run() {
+    try {
+        Execute();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zelkat: the run failed: %s\n", error.what());
+        succeeded = false;
+    } catch (...) {
+        std::fprintf(stderr, "zelkat: the run failed\n");
+        succeeded = false;
+    }
+    // A run that ends without a page says so, whatever the reason; a page
+    // that was written keeps its success text.
+    const QString done = QString::fromUtf8(RunText::kDone);
+    const QString failed = QString::fromUtf8(RunText::kFailed);
+    if (!succeeded && lastStatus != done && lastStatus != failed) {
+        try {
+            ShowStatus(failed);
+        } catch (...) {
+        }
+    }
+    try {
+        NotifyFinished();
+    } catch (...) {
+        std::fprintf(stderr, "zelkat: the end of the run could not be shown\n");
+    }
+}
+
+void clsThread::Execute() {
+    progressCount = 0;
+    clFindInFolders& finder = window.finder;
+    finder.SetCurrentLevel(1);
+    if (!finder.Search(std::string(window.folderPath))) return;  // stopped during the scan
+    if (finder.Entries().empty()) return;  // nothing to list: no page
+    ShowProgress();
+    succeeded = window.GenerateContents(*this);
+}
+
+void clsThread::StepProgress() {
+    ++progressCount;
+    ShowProgress();
+}
+
+void clsThread::ShowProgress() {
+    // The list does not change after the scan, so the worker may read its size.
+    ShowStatus(ProgressText(progressCount, window.finder.Entries().size()));
+}
+
+QString clsThread::ProgressText(uint32_t done, size_t total) {
+    const long double ratio = static_cast<long double>(done) / static_cast<long double>(total);
+    const double percent = static_cast<double>(ratio * 100);
+    char text[128] = {};
+    std::snprintf(text, sizeof text, "HTML目次ファイル生成中...\n(%3.2f%%)", percent);
+    return QString::fromUtf8(text);
+}
+
+void clsThread::ShowStatus(const QString& text) {
+    // Most entries leave the percentage as it was; only changes cost a call.
+    if (text == lastStatus) return;
+    lastStatus = text;
+    RunOnMainThread([this, &text] { window.OnStatusText(text); });
+}
+
+void clsThread::NotifyFinished() {
+    const bool result = succeeded;
+    RunOnMainThread([this, result] { window.OnRunFinished(result); });
+}
+
+void clsThread::RunOnMainThread(const std::function<void()>& call) {
+    // An exception must not cross the event loop: it is carried back to the worker.
+    std::exception_ptr failure;
+    QMetaObject::invokeMethod(
+        &window,
+        [&call, &failure] {
+            try {
+                call();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    if (failure) std::rethrow_exception(failure);
+}

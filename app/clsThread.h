@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class TfrmMain;
+
+/// The worker of one run: scans the window's folder with its scanner, has the
+/// window write the contents page, shows progress in the window and ends with
+/// the end notice. Everything it shows is carried out on the main thread by a
+/// blocking queued call, so the worker waits until the window shows it. The
+/// object deletes itself once its thread has ended.
+class clsThread : public QThread {
+    Q_OBJECT
+
+public:
+    explicit clsThread(TfrmMain& window);
+
+    /// Marks the run terminated; the page writer polls the mark and stops.
+    void Terminate() { terminated = true; }
+    /// The terminated mark, for the page writer's stop polling.
+    const std::atomic<bool>& TerminatedMark() const { return terminated; }
+
+    /// Worker thread: called by the page writer at the start of each entry.
+    void StepProgress();
+    /// Worker thread: shows `text` in the window's status label.
+    void ShowStatus(const QString& text);
+    /// Worker thread: runs `call` on the main thread and waits for it.
+    void RunOnMainThread(const std::function<void()>& call);
+
+    /// The progress text for `done` of `total` entries (total above zero).
+    static QString ProgressText(uint32_t done, size_t total);
+
+protected:
+    void run() override;
+
+private:
+    void Execute();
+    void ShowProgress();
+    void NotifyFinished();
+
+    TfrmMain& window;
+    std::atomic<bool> terminated{false};
+    bool succeeded = false;
+    bool outcomeShown = false;  ///< the window already shows how the run ended
+    uint32_t progressCount = 0;
+    QString lastStatus;  ///< the text last sent, so an identical one is not sent again
+};
