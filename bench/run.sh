@@ -52,8 +52,7 @@ fi
 build=build-bench
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DZELKAT_BUILD_BENCH=ON \
   -DZELKAT_BUILD_TESTS=OFF >/dev/null
-targets=(zelkat floor_walk)
-grep -q 'stop_latency' bench/CMakeLists.txt && [ -f app/fMain.h ] && targets+=(stop_latency)
+targets=(zelkat floor_walk stop_latency)
 cmake --build "$build" --parallel 2 --target "${targets[@]}"
 
 sizes=(10000 100000)
