@@ -1,0 +1,107 @@
+#pragma once
+
+// Checks shared by the fuzzers: a broken invariant prints what broke and
+// aborts, which libFuzzer reports as a crash and keeps the input.
+
+#include <errno.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#define FUZZ_CHECK(condition, what)                                                   \
+    do {                                                                              \
+        if (!(condition)) {                                                           \
+            std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", what, __FILE__, __LINE__); \
+            std::abort();                                                             \
+        }                                                                             \
+    } while (0)
+
+namespace fuzz {
+
+/// Decodes `bytes` from `encoding` (an iconv name) into UTF-8. False when a
+/// byte sequence is not valid in that encoding (or is cut at the end).
+inline bool Decode(std::string_view bytes, const char* encoding, std::string& utf8) {
+    iconv_t cd = iconv_open("UTF-8", encoding);
+    if (cd == reinterpret_cast<iconv_t>(-1)) std::abort();
+    utf8.clear();
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    bool ok = true;
+    while (inLeft > 0) {
+        char buffer[4096];
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
+        utf8.append(buffer, sizeof buffer - outLeft);
+        if (result == static_cast<size_t>(-1) && errno != E2BIG) {
+            ok = false;
+            break;
+        }
+    }
+    if (ok) {  // flush any shift state
+        char buffer[64];
+        char* out = buffer;
+        size_t outLeft = sizeof buffer;
+        iconv(cd, nullptr, nullptr, &out, &outLeft);
+        utf8.append(buffer, sizeof buffer - outLeft);
+    }
+    iconv_close(cd);
+    return ok;
+}
+
+inline bool IsHex(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+/// Length of the numeric reference "&#xHHHH;" (4 to 6 uppercase hex digits)
+/// at `at`, or 0 when none starts there.
+inline size_t ReferenceLength(std::string_view text, size_t at) {
+    if (text.substr(at, 3) != "&#x") return 0;
+    size_t digits = 0;
+    while (at + 3 + digits < text.size() && IsHex(text[at + 3 + digits])) ++digits;
+    if (digits < 4 || digits > 6 || at + 3 + digits >= text.size() || text[at + 3 + digits] != ';')
+        return 0;
+    return 3 + digits + 1;
+}
+
+/// Replaces every numeric reference of a UTF-8 text by its character.
+inline std::string ExpandReferences(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length = ReferenceLength(text, i);
+        if (length == 0) {
+            out += text[i++];
+            continue;
+        }
+        unsigned long code = std::strtoul(std::string(text.substr(i + 3, length - 4)).c_str(),
+                                          nullptr, 16);
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        i += length;
+    }
+    return out;
+}
+
+/// True when `text` is whole Shift_JIS (CP932): no character cut short.
+inline bool IsWholeShiftJis(std::string_view text) {
+    std::string ignored;
+    return Decode(text, "CP932", ignored);
+}
+
+}  // namespace fuzz

@@ -1,0 +1,77 @@
+// Fuzzes the title extraction with arbitrary page bytes: whatever a page
+// holds, reading it ends with a title or none (never a failure of its own),
+// the title fits the 255 bytes of the page's buffer, is whole Shift_JIS, and
+// a reader reused from page to page finds what a fresh one finds.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "contents/PageTitle.h"
+#include "fuzz/FuzzCheck.h"
+
+namespace {
+
+// One scratch page for the whole session, rewritten for each input.
+const std::string& ScratchPage() {
+    static const std::string path = [] {
+        const char* temp = std::getenv("TMPDIR");
+        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/zelkat-fuzz-XXXXXX.html";
+        int fd = mkstemps(&pattern[0], 5);
+        if (fd < 0) std::abort();
+        close(fd);
+        std::atexit([] { unlink(ScratchPage().c_str()); });
+        return pattern;
+    }();
+    return path;
+}
+
+void WritePage(const uint8_t* data, size_t size) {
+    int fd = open(ScratchPage().c_str(), O_WRONLY | O_TRUNC);
+    if (fd < 0) std::abort();
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0) std::abort();
+        done += static_cast<size_t>(n);
+    }
+    close(fd);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static PageTitleReader reused;
+    const std::atomic<bool> noStop{false};
+    WritePage(data, size);
+
+    std::string title, error;
+    const TitleOutcome outcome = reused.ExtractPageTitle(ScratchPage(), noStop, title, &error);
+    FUZZ_CHECK(outcome == TITLE_FOUND || outcome == TITLE_MISSING, "a readable page fails");
+    FUZZ_CHECK(title.size() <= 255, "title longer than 255 bytes");
+    FUZZ_CHECK(title.find('\0') == std::string::npos, "title holds a zero byte");
+    FUZZ_CHECK(fuzz::IsWholeShiftJis(title), "title is not whole Shift_JIS");
+
+    PageTitleReader fresh;
+    std::string freshTitle;
+    FUZZ_CHECK(fresh.ExtractPageTitle(ScratchPage(), noStop, freshTitle) == outcome,
+               "outcome depends on the page read before");
+    FUZZ_CHECK(freshTitle == title, "title depends on the page read before");
+
+    // A stop request seen before the first line always wins.
+    const std::atomic<bool> stop{true};
+    std::string stoppedTitle;
+    FUZZ_CHECK(fresh.ExtractPageTitle(ScratchPage(), stop, stoppedTitle) == TITLE_STOPPED,
+               "stop request ignored");
+
+    // Tag stripping leaves no "<" that has a ">" after it.
+    const std::string stripped = StripTags(std::string(reinterpret_cast<const char*>(data), size));
+    const size_t lt = stripped.find('<');
+    FUZZ_CHECK(lt == std::string::npos || stripped.find('>', lt + 1) == std::string::npos,
+               "a tag is left after StripTags");
+    FUZZ_CHECK(stripped.size() <= size, "StripTags made the text longer");
+    return 0;
+}
