@@ -1,0 +1,458 @@
+#include "contents/ContentsPageWriter.h"
+
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/TestSupport.h"
+#include "scan/clFindInFolders.h"
+
+namespace {
+
+// Fixed texts of the page, as Shift_JIS bytes.
+const std::string kUnknownTitle = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x95\x73\x96\xBE(";
+const std::string kOtherFile = "HTML\x88\xC8\x8A\x4F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B(";
+const std::string kFolder = "\x81\xA1\x83\x74\x83\x48\x83\x8B\x83\x5F(";
+const std::string kHead =
+    "<HTML>\r\n<HEAD>\r\n"
+    "<META http-equiv=\"Content-Type\" content=\"text/html; charset=SHIFT_JIS\">\r\n"
+    "<META http-equiv=\"Content-Style-Type\" content=\"text/css\">\r\n"
+    "<TITLE>Zelkat</TITLE>\r\n</HEAD>\r\n<BODY>\r\n";
+const std::string kTail = "</BODY>\r\n</HTML>\r\n";
+const std::string kEarlierPage = "an earlier page, kept byte for byte\r\n";
+
+std::string TitledPage(const std::string& title) {
+    return "<html><head><title>" + title + "</title></head><body></body></html>\n";
+}
+
+std::vector<clCompositionFolder> Scan(const std::string& folder) {
+    clFindInFolders finder;
+    finder.Reset();
+    finder.SetCurrentLevel(1);
+    EXPECT_TRUE(finder.Search(folder));
+    return finder.GetEntries();
+}
+
+ContentsSettings Settings(int layout, bool htmlOnly, std::string separator = "") {
+    ContentsSettings settings;
+    settings.layout = layout;
+    settings.htmlOnly = htmlOnly;
+    settings.separatorText = std::move(separator);
+    return settings;
+}
+
+struct WriterRun {
+    int result = -1;
+    int steps = 0;
+    ContentsPageOutcome outcome;
+};
+
+// Scans `folder` and writes its page; `onStep` sees each progress step.
+WriterRun Write(const std::string& folder, const ContentsSettings& settings,
+                std::function<void(int step, std::atomic<bool>& stop)> onStep = nullptr) {
+    const std::vector<clCompositionFolder> entries = Scan(folder);
+    std::atomic<bool> stop{false};
+    WriterRun run;
+    ContentsPageJob job;
+    job.folderPath = folder;
+    job.entries = &entries;
+    job.settings = settings;
+    job.stop = &stop;
+    job.stepProgress = [&] {
+        ++run.steps;
+        if (onStep) onStep(run.steps, stop);
+    };
+    run.result = WriteContentsPage(job, run.outcome);
+    return run;
+}
+
+std::string Page(const std::string& folder) { return ReadWholeFile(folder + "/zel_index.html"); }
+
+std::string GoldenPage(const std::string& name) {
+    return ReadWholeFile(std::string(ZELKAT_TEST_DATA_DIR) + "/golden/" + name);
+}
+
+bool HasTemporaryFile(const std::string& folder) {
+    for (const std::string& name : ListFolder(folder))
+        if (name.rfind(".zel_index.html.", 0) == 0) return true;
+    return false;
+}
+
+// The worked example: about.html titled "About us", docs/a.htm without a
+// title, docs/b.txt.
+void MakeWorkedExample(const TempDir& dir) {
+    dir.WriteFile("about.html", TitledPage("About us"));
+    dir.WriteFile("docs/a.htm", "<html><body><p>no title here</p></body></html>\n");
+    dir.WriteFile("docs/b.txt", "plain text\n");
+}
+
+// Runs `work` in a forked child, as uid/gid 65534 when `unprivileged` (so
+// permission bits apply although the tests run as root), and hands back
+// what it reported. The child reports "result\nsteps\nerror".
+struct ChildReport {
+    bool ran = false;
+    int result = -1;
+    int steps = -1;
+    std::string error;
+};
+
+ChildReport RunInChild(bool unprivileged, const std::function<WriterRun()>& work) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        if (unprivileged && geteuid() == 0) {
+            const gid_t nobody = 65534;
+            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                setresuid(nobody, nobody, nobody) != 0)
+                _exit(3);
+        }
+        const WriterRun run = work();
+        const std::string report = std::to_string(run.result) + "\n" +
+                                   std::to_string(run.steps) + "\n" + run.outcome.error;
+        if (write(pipeFds[1], report.data(), report.size()) < 0) _exit(4);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ChildReport report;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return report;
+    const auto first = text.find('\n');
+    const auto second = text.find('\n', first + 1);
+    report.ran = true;
+    report.result = std::stoi(text.substr(0, first));
+    report.steps = std::stoi(text.substr(first + 1, second - first - 1));
+    report.error = text.substr(second + 1);
+    return report;
+}
+
+TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
+    const struct {
+        int layout;
+        const char* golden;
+    } cases[] = {
+        {LAYOUT_VERTICAL_FLAT, "worked_flat.html"},
+        {LAYOUT_VERTICAL_INDENTED, "worked_indented.html"},
+        {LAYOUT_HORIZONTAL, "worked_horizontal.html"},
+        {7, "worked_horizontal.html"},  // any other value acts as the horizontal layout
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        TempDir dir;
+        MakeWorkedExample(dir);
+        const std::string golden = GoldenPage(c.golden);
+        ASSERT_FALSE(golden.empty());
+
+        WriterRun run = Write(dir.path(), Settings(c.layout, false));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        EXPECT_EQ(Page(dir.path()), golden);
+        EXPECT_EQ(run.outcome.outputPath, dir.path() + "/zel_index.html");
+        EXPECT_EQ(run.outcome.separator, " ");
+        EXPECT_EQ(run.steps, 4);
+
+        // The page does not list itself: a second run gives the same page,
+        // and the page being replaced still counts as a step.
+        run = Write(dir.path(), Settings(c.layout, false));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        EXPECT_EQ(Page(dir.path()), golden);
+        EXPECT_EQ(run.steps, 5);
+        EXPECT_FALSE(HasTemporaryFile(dir.path()));
+    }
+}
+
+TEST(ContentsPageWriter, HtmlOnlyLeavesOtherFilesOutButCountsThem) {
+    const struct {
+        int layout;
+        const char* golden;
+        std::string otherFile;  // what b.txt contributes when all files are listed
+    } cases[] = {
+        {LAYOUT_VERTICAL_FLAT, "worked_flat.html",
+         "<div><a href=\"docs/b.txt\">" + kOtherFile + "b.txt)</a></div>\r\n"},
+        {LAYOUT_VERTICAL_INDENTED, "worked_indented.html",
+         "<div style = \"text-indent:2em\"><a href=\"docs/b.txt\">" + kOtherFile +
+             "b.txt)</a></div>\r\n"},
+        {LAYOUT_HORIZONTAL, "worked_horizontal.html",
+         " <a href=\"docs/b.txt\">" + kOtherFile + "b.txt)</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        TempDir dir;
+        MakeWorkedExample(dir);
+        std::string expected = GoldenPage(c.golden);
+        const auto at = expected.find(c.otherFile);
+        ASSERT_NE(at, std::string::npos);
+        expected.erase(at, c.otherFile.size());
+
+        const WriterRun run = Write(dir.path(), Settings(c.layout, true));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        EXPECT_EQ(Page(dir.path()), expected);
+        EXPECT_EQ(run.steps, 4);
+    }
+}
+
+TEST(ContentsPageWriter, EmptyListGivesTheNineFixedLinesOnly) {
+    for (int layout : {LAYOUT_VERTICAL_FLAT, LAYOUT_VERTICAL_INDENTED, LAYOUT_HORIZONTAL}) {
+        TempDir dir;
+        const WriterRun run = Write(dir.path(), Settings(layout, true));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        EXPECT_EQ(Page(dir.path()), kHead + kTail);
+        EXPECT_EQ(run.steps, 0);
+    }
+}
+
+TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
+    TempDir dir;
+    dir.WriteFile("a/b/x.txt", "");
+    dir.WriteFile("a/b/t.html", TitledPage("Deep"));
+    dir.WriteFile("a/z.txt", "");
+    dir.WriteFile("b2/in.txt", "");
+    dir.WriteFile("top.txt", "");
+    dir.MakeFolder("only/folders/here");
+    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_INDENTED, false));
+    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    const auto line = [](int indent, const std::string& href, const std::string& text) {
+        return "<div style = \"text-indent:" + std::to_string(indent) + "em\"><a href=\"" + href +
+               "\">" + text + "</a></div>\r\n";
+    };
+    EXPECT_EQ(Page(dir.path()), kHead + line(0, "a/", kFolder + "a)") +
+                                    line(2, "a/b/", kFolder + "b)") +
+                                    line(4, "a/b/t.html", "Deep") +
+                                    line(4, "a/b/x.txt", kOtherFile + "x.txt)") +
+                                    line(2, "a/z.txt", kOtherFile + "z.txt)") +
+                                    line(0, "b2/", kFolder + "b2)") +
+                                    line(2, "b2/in.txt", kOtherFile + "in.txt)") +
+                                    line(0, "only/", kFolder + "only)") +
+                                    line(2, "only/folders/", kFolder + "folders)") +
+                                    line(4, "only/folders/here/", kFolder + "here)") +
+                                    line(0, "top.txt", kOtherFile + "top.txt)") + kTail);
+    EXPECT_EQ(run.steps, 11);
+
+    // Folders alone give no line in the other two layouts.
+    TempDir foldersOnly;
+    foldersOnly.MakeFolder("p/q");
+    for (int layout : {LAYOUT_VERTICAL_FLAT, LAYOUT_HORIZONTAL}) {
+        ASSERT_EQ(Write(foldersOnly.path(), Settings(layout, false)).result, 1);
+        EXPECT_EQ(Page(foldersOnly.path()), kHead + kTail);
+    }
+}
+
+TEST(ContentsPageWriter, BranchesDeeperThanAHundredLevelsKeepTheirWholePath) {
+    TempDir dir;
+    std::string relative;
+    for (int level = 1; level <= 120; ++level) relative += "d/";
+    dir.WriteFile(relative + "bottom.html", TitledPage("Bottom"));
+    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, true));
+    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    EXPECT_EQ(Page(dir.path()),
+              kHead + "<div><a href=\"" + relative + "bottom.html\">Bottom</a></div>\r\n" + kTail);
+    EXPECT_EQ(run.steps, 121);
+}
+
+TEST(ContentsPageWriter, ExtensionTestIsCaseSensitiveOnTheLastDot) {
+    const struct {
+        const char* name;
+        bool isHtml;
+    } cases[] = {
+        {"INDEX.HTML", false}, {"page.Htm", false}, {"notes.html.bak", false},
+        {"plain", false},      {".html", true},     {"a.htm", true},
+        {"b.html", true},      {"c.shtml", true},   {"x.y.html", true},
+    };
+    TempDir dir;
+    for (const auto& c : cases) dir.WriteFile(c.name, TitledPage(std::string("T-") + c.name));
+    for (bool htmlOnly : {false, true}) {
+        SCOPED_TRACE(htmlOnly);
+        const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, htmlOnly));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        const std::string page = Page(dir.path());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::string link = std::string("<div><a href=\"") + c.name + "\">";
+            const std::string asPage = link + "T-" + c.name + "</a></div>\r\n";
+            const std::string asOther = link + kOtherFile + c.name + ")</a></div>\r\n";
+            EXPECT_EQ(page.find(asPage) != std::string::npos, c.isHtml);
+            EXPECT_EQ(page.find(asOther) != std::string::npos, !c.isHtml && !htmlOnly);
+        }
+        // Every entry is one step, listed or not; from the second run on the
+        // earlier page is one more.
+        EXPECT_EQ(run.steps, static_cast<int>(std::size(cases)) + (htmlOnly ? 1 : 0));
+    }
+}
+
+TEST(ContentsPageWriter, SeparatorGoesBetweenNeighboursOnly) {
+    const struct {
+        const char* typed;
+        std::string written;
+    } cases[] = {
+        {"", " "},
+        {" | ", " | "},
+        {"<br>", "<br>"},
+        {"\xE3\x83\xBB", "\x81\x45"},  // the middle dot, a double-byte character
+    };
+    const std::string first = "<a href=\"a.txt\">" + kOtherFile + "a.txt)</a>";
+    const std::string second = "<a href=\"b.txt\">" + kOtherFile + "b.txt)</a>";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TempDir dir;
+        dir.WriteFile("a.txt", "");
+        dir.WriteFile("b.txt", "");
+        WriterRun run = Write(dir.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        EXPECT_EQ(Page(dir.path()), kHead + first + c.written + second + kTail);
+        EXPECT_EQ(run.outcome.separator, c.written);
+
+        TempDir single;
+        single.WriteFile("a.txt", "");
+        run = Write(single.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        EXPECT_EQ(Page(single.path()), kHead + first + kTail);
+    }
+}
+
+TEST(ContentsPageWriter, HostileNamesAndTitlesCannotBreakThePage) {
+    TempDir dir;
+    dir.WriteFile("x&y #1.txt", "");
+    dir.WriteFile("q\"uote\".html", TitledPage("1 > 0 &amp; <b>0</b> < 1"));
+    dir.WriteFile("\xE8\xA1\xA8/r.html", "");  // 表: its Shift_JIS trail byte is 0x5C
+    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    EXPECT_EQ(Page(dir.path()),
+              kHead + "<div><a href=\"q%22uote%22.html\">1 &gt; 0 &amp; 0 &lt; 1</a></div>\r\n" +
+                  "<div><a href=\"x&amp;y%20%231.txt\">" + kOtherFile +
+                  "x&amp;y #1.txt)</a></div>\r\n" + "<div><a href=\"%E8%A1%A8/r.html\">" +
+                  kUnknownTitle + "r.html)</a></div>\r\n" + kTail);
+}
+
+TEST(ContentsPageWriter, NewPageGetsTheModeTheUmaskAllows) {
+    for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        TempDir dir;
+        dir.WriteFile("a.html", TitledPage("A"));
+        const mode_t saved = umask(mask);
+        const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, true));
+        umask(saved);
+        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        struct stat info;
+        ASSERT_EQ(stat((dir / "zel_index.html").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+    }
+}
+
+TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
+    // Stops seen before an entry, while a page is read, and before the fixed lines.
+    const struct {
+        const char* what;
+        int stopAtStep;
+    } cases[] = {{"before the second entry", 1}, {"while reading a title", 2},
+                 {"before the fixed lines", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.WriteFile("a.txt", "");
+        dir.WriteFile("b.html", TitledPage("B"));
+        dir.WriteFile("c.txt", "");
+        dir.WriteFile("zel_index.html", kEarlierPage);
+        // Steps: a.txt, b.html, c.txt, zel_index.html.
+        const int stopAt = c.stopAtStep == 3 ? 4 : c.stopAtStep;
+        const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false),
+                                    [&](int step, std::atomic<bool>& stop) {
+                                        if (step == stopAt) stop = true;
+                                    });
+        EXPECT_EQ(run.result, 0);
+        EXPECT_TRUE(run.outcome.stopped);
+        EXPECT_EQ(run.steps, stopAt);
+        EXPECT_EQ(Page(dir.path()), kEarlierPage);
+        EXPECT_FALSE(HasTemporaryFile(dir.path()));
+    }
+}
+
+TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
+    if (geteuid() == 0 && !CanDropPrivileges()) GTEST_SKIP() << "cannot drop root privileges";
+    const struct {
+        const char* what;
+        std::function<void(const TempDir&)> prepare;
+        const char* namedInError;  // relative to the folder; "" for the folder itself
+        const char* reason;
+        int steps;
+    } cases[] = {
+        {"read-only folder", [](const TempDir& dir) { chmod(dir.path().c_str(), 0555); }, "",
+         "Permission denied", 0},
+        {"read-only page",
+         [](const TempDir& dir) { chmod((dir / "zel_index.html").c_str(), 0444); },
+         "zel_index.html", "Permission denied", 0},
+        {"unreadable page", [](const TempDir& dir) { chmod((dir / "b.html").c_str(), 0); },
+         "b.html", "Permission denied", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.WriteFile("a.txt", "");
+        dir.WriteFile("b.html", TitledPage("B"));
+        dir.WriteFile("zel_index.html", kEarlierPage);
+        chmod(dir.path().c_str(), 0777);
+        chmod((dir / "zel_index.html").c_str(), 0666);
+        c.prepare(dir);
+        const ChildReport report = RunInChild(true, [&] {
+            return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+        });
+        ASSERT_TRUE(report.ran);
+        EXPECT_EQ(report.result, 0);
+        EXPECT_EQ(report.steps, c.steps);
+        const std::string named = *c.namedInError ? dir / c.namedInError : dir.path();
+        EXPECT_NE(report.error.find(named), std::string::npos) << report.error;
+        EXPECT_NE(report.error.find(c.reason), std::string::npos) << report.error;
+        EXPECT_EQ(Page(dir.path()), kEarlierPage);
+        EXPECT_FALSE(HasTemporaryFile(dir.path()));
+    }
+}
+
+TEST(ContentsPageWriter, FolderInThePagesPlaceOrNoFolderFailsBeforeAnyStep) {
+    TempDir dir;
+    dir.WriteFile("zel_index.html/inside.txt", "");
+    WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.steps, 0);
+    EXPECT_NE(run.outcome.error.find(dir / "zel_index.html"), std::string::npos);
+    EXPECT_EQ(ListFolder(dir / "zel_index.html"), std::vector<std::string>{"inside.txt"});
+    EXPECT_FALSE(HasTemporaryFile(dir.path()));
+
+    run = Write(dir / "missing", Settings(LAYOUT_VERTICAL_FLAT, false));
+    EXPECT_EQ(run.result, 0);
+    EXPECT_NE(run.outcome.error.find(dir / "missing"), std::string::npos);
+    EXPECT_NE(run.outcome.error.find("No such file or directory"), std::string::npos);
+}
+
+TEST(ContentsPageWriter, WriteFailureIsAFailure) {
+    // A file size limit makes the writes to the new page fail with EFBIG.
+    TempDir dir;
+    for (int i = 0; i < 50; ++i) dir.WriteFile("file" + std::to_string(i) + ".txt", "");
+    dir.WriteFile("zel_index.html", kEarlierPage);
+    const ChildReport report = RunInChild(false, [&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    });
+    ASSERT_TRUE(report.ran);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_NE(report.error.find(dir / "zel_index.html"), std::string::npos) << report.error;
+    EXPECT_NE(report.error.find("File too large"), std::string::npos) << report.error;
+    EXPECT_EQ(Page(dir.path()), kEarlierPage);
+    EXPECT_FALSE(HasTemporaryFile(dir.path()));
+}
+
+}  // namespace
