@@ -1,0 +1,194 @@
+#include "platform/ShiftJisConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string kEsc = "\x1b";
+
+struct ConversionCase {
+    const char* what;
+    SourceEncoding from;
+    std::string in;
+    std::string expected;
+};
+
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
+    const ConversionCase cases[] = {
+        // UTF-8: characters whose CP932 bytes read back as themselves stay bytes,
+        // the others become references.
+        {"ascii", SourceEncoding::Utf8, "Home \\ ~", "Home \\ ~"},
+        {"kanji", SourceEncoding::Utf8, "日本", "\x93\xfa\x96\x7b"},
+        {"wave dash has no CP932 code of its own", SourceEncoding::Utf8, "〜", "&#x301C;"},
+        {"full-width tilde", SourceEncoding::Utf8, "～", "\x81\x60"},
+        {"yen sign is not 0x5C", SourceEncoding::Utf8, "¥", "&#x00A5;"},
+        {"double vertical line", SourceEncoding::Utf8, "‖∥", "&#x2016;\x81\x61"},
+        {"minus sign", SourceEncoding::Utf8, "−－", "&#x2212;\x81\x7c"},
+        {"full-width signs", SourceEncoding::Utf8, "￠￡￢", "\x81\x91\x81\x92\x81\xca"},
+        {"half-width kana", SourceEncoding::Utf8, "ｱｲ", "\xb1\xb2"},
+        {"outside the BMP", SourceEncoding::Utf8, "😀!", "&#x1F600;!"},
+        {"latin letter", SourceEncoding::Utf8, "café", "caf&#x00E9;"},
+        {"stray byte", SourceEncoding::Utf8, "a\xff" "b", "a&#xFFFD;b"},
+        {"cut sequence", SourceEncoding::Utf8, "\xe6\x97" "a", "&#xFFFD;&#xFFFD;a"},
+        {"overlong form", SourceEncoding::Utf8, "\xc0\xaf", "&#xFFFD;&#xFFFD;"},
+        {"surrogate", SourceEncoding::Utf8, "\xed\xa0\x80", "&#xFFFD;&#xFFFD;&#xFFFD;"},
+        // Shift_JIS (CP932) reads back as itself.
+        {"sjis kanji", SourceEncoding::ShiftJis, "\x93\xfa\x96\x7b", "\x93\xfa\x96\x7b"},
+        {"sjis symbols", SourceEncoding::ShiftJis, "\x81\x60\x81\x61\x81\x7c\x81\x91\x81\xca",
+         "\x81\x60\x81\x61\x81\x7c\x81\x91\x81\xca"},
+        {"sjis kana and NEC circled one", SourceEncoding::ShiftJis, "\xb1\x87\x40", "\xb1\x87\x40"},
+        {"sjis backslash", SourceEncoding::ShiftJis, "\x5c", "\x5c"},
+        {"sjis lead byte with a bad trail", SourceEncoding::ShiftJis, "\x81 x", "&#xFFFD; x"},
+        {"sjis lead byte at the end", SourceEncoding::ShiftJis, "x\x93", "x&#xFFFD;"},
+        {"sjis unused bytes", SourceEncoding::ShiftJis, "\x80\xa0\xfd", "&#xFFFD;&#xFFFD;&#xFFFD;"},
+        // EUC-JP (the Microsoft variant, whose mappings match CP932).
+        {"euc kanji", SourceEncoding::EucJp, "\xc6\xfc\xcb\xdc", "\x93\xfa\x96\x7b"},
+        {"euc wave dash", SourceEncoding::EucJp, "\xa1\xc1", "\x81\x60"},
+        {"euc symbols", SourceEncoding::EucJp, "\xa1\xc2\xa1\xdd\xa1\xf1\xa1\xf2\xa2\xcc",
+         "\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca"},
+        {"euc kana", SourceEncoding::EucJp, "\x8e\xb1\x8e\xb2", "\xb1\xb2"},
+        {"euc JIS X 0212 tilde", SourceEncoding::EucJp, "\x8f\xa2\xb7", "\x81\x60"},
+        {"euc JIS X 0212 kanji CP932 lacks", SourceEncoding::EucJp, "\x8f\xb0\xa1", "&#x4E02;"},
+        {"euc invalid byte", SourceEncoding::EucJp, "a\xff" "b", "a&#xFFFD;b"},
+        {"euc cut pair", SourceEncoding::EucJp, "a\xc6", "a&#xFFFD;"},
+        // ISO-2022-JP with JIS X 0201 kana.
+        {"jis kanji", SourceEncoding::Iso2022Jp, kEsc + "$BF|K\\" + kEsc + "(B!",
+         "\x93\xfa\x96\x7b!"},
+        {"jis kanji with '<' in its code", SourceEncoding::Iso2022Jp, kEsc + "$B<B" + kEsc + "(B",
+         "\x8e\xc0"},
+        {"jis wave dash", SourceEncoding::Iso2022Jp, kEsc + "$@!A" + kEsc + "(J", "\x81\x60"},
+        {"jis kana by escape", SourceEncoding::Iso2022Jp, kEsc + "(I12" + kEsc + "(Bx", "\xb1\xb2x"},
+        {"jis kana by shift", SourceEncoding::Iso2022Jp, "\x0e" "12\x0fx", "\xb1\xb2x"},
+        {"jis X 0212", SourceEncoding::Iso2022Jp, kEsc + "$(D\"7" + kEsc + "(B", "\x81\x60"},
+        {"jis unknown set", SourceEncoding::Iso2022Jp, kEsc + "$A!" + kEsc + "(Bx",
+         Repeat("&#xFFFD;", 4) + "x"},
+        {"jis 8-bit byte", SourceEncoding::Iso2022Jp, "a\xb1", "a&#xFFFD;"},
+    };
+    ShiftJisConverter converter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(converter.ToShiftJis(c.in, c.from), c.expected);
+    }
+}
+
+TEST(ShiftJisConverter, OptionTextSelectsTheInput) {
+    const std::string text = "\xc6\xfc";  // EUC-JP 日; as Shift_JIS it is the kana ﾆ and a bad byte
+    struct OptionCase {
+        const char* option;
+        std::string expected;
+    };
+    const OptionCase cases[] = {
+        {"-Esx", "\x93\xfa"},
+        {"-Ssx", "\xc6&#xFFFD;"},
+        {"-W8sx", "&#xFFFD;&#xFFFD;"},
+        {"-Jsx", "&#xFFFD;&#xFFFD;"},
+        {"-Zzz", "\xc6&#xFFFD;"},
+        {"", "\xc6&#xFFFD;"},
+        {nullptr, "\xc6&#xFFFD;"},
+    };
+    ShiftJisConverter converter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option ? c.option : "(null)");
+        EXPECT_EQ(converter.SetNkfOption(c.option), 0);
+        char out[256];
+        uint32_t written = 99;
+        converter.NkfConvertSafe(out, sizeof out, &written, text.data(),
+                                 static_cast<uint32_t>(text.size()));
+        EXPECT_EQ(std::string(out), c.expected);
+        EXPECT_EQ(written, c.expected.size());
+    }
+}
+
+TEST(ShiftJisConverter, SafeConversionNeverCutsACharacterOrAReference) {
+    struct LimitCase {
+        const char* what;
+        const char* option;
+        std::string in;
+        std::string expected;  // what fits into 255 bytes
+    };
+    const LimitCase cases[] = {
+        {"double-byte characters", "-W8sx", Repeat("日", 200), Repeat("\x93\xfa", 127)},
+        {"odd start", "-W8sx", "a" + Repeat("日", 200), "a" + Repeat("\x93\xfa", 127)},
+        {"references", "-W8sx", Repeat("😀", 40), Repeat("&#x1F600;", 28)},
+        {"references after a letter", "-W8sx", "ab" + Repeat("〜", 40), "ab" + Repeat("&#x301C;", 31)},
+        {"replacements", "-Ssx", Repeat("\xff", 40), Repeat("&#xFFFD;", 31)},
+        {"exactly 255 bytes", "-Ssx", std::string(255, 'x'), std::string(255, 'x')},
+        {"one byte too many", "-Ssx", std::string(256, 'x'), std::string(255, 'x')},
+    };
+    ShiftJisConverter converter;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        converter.SetNkfOption(c.option);
+        char out[300];
+        std::memset(out, '#', sizeof out);
+        uint32_t written = 0;
+        converter.NkfConvertSafe(out, 256, &written, c.in.data(),
+                                 static_cast<uint32_t>(c.in.size()));
+        EXPECT_EQ(std::string(out), c.expected);
+        EXPECT_EQ(written, c.expected.size());
+        EXPECT_EQ(out[256], '#') << "wrote past the buffer";
+    }
+}
+
+TEST(ShiftJisConverter, TinyBuffersStayInBounds) {
+    ShiftJisConverter converter;
+    converter.SetNkfOption("-W8sx");
+    char out[4] = {'#', '#', '#', '#'};
+    uint32_t written = 7;
+    converter.NkfConvertSafe(out, 0, &written, "abc", 3);
+    EXPECT_EQ(out[0], '#');
+    EXPECT_EQ(written, 0u);
+    converter.NkfConvertSafe(out, 1, &written, "abc", 3);
+    EXPECT_EQ(out[0], '\0');
+    EXPECT_EQ(out[1], '#');
+    converter.NkfConvertSafe(out, 2, &written, "日", 3);  // two bytes do not fit into one
+    EXPECT_EQ(out[0], '\0');
+    EXPECT_EQ(written, 0u);
+    converter.NkfConvertSafe(out, 3, &written, nullptr, 0);
+    EXPECT_EQ(out[0], '\0');
+}
+
+TEST(ShiftJisConverter, NoStateCarriesFromOneTextToTheNext) {
+    ShiftJisConverter converter;
+    // A text that ends in the middle of a kanji set, or of a character, must
+    // not change how the next one is read.
+    EXPECT_EQ(converter.ToShiftJis(kEsc + "$BF|", SourceEncoding::Iso2022Jp), "\x93\xfa");
+    EXPECT_EQ(converter.ToShiftJis("AB", SourceEncoding::Iso2022Jp), "AB");
+    EXPECT_EQ(converter.ToShiftJis("\xe6\x97", SourceEncoding::Utf8), "&#xFFFD;&#xFFFD;");
+    EXPECT_EQ(converter.ToShiftJis("\xa5", SourceEncoding::Utf8), "&#xFFFD;");
+    EXPECT_EQ(converter.ToShiftJis("\x93", SourceEncoding::ShiftJis), "&#xFFFD;");
+    EXPECT_EQ(converter.ToShiftJis("\xfa", SourceEncoding::ShiftJis), "&#xFFFD;");
+}
+
+TEST(ShiftJisConverter, WholeTextHasNoLengthLimit) {
+    ShiftJisConverter converter;
+    const std::string out = converter.ToShiftJis(Repeat("日本", 20000), SourceEncoding::Utf8);
+    EXPECT_EQ(out, Repeat("\x93\xfa\x96\x7b", 20000));
+}
+
+TEST(ShiftJisConverter, ConvertersOnSeveralThreadsAgree) {
+    // The shared lookup table is built once, whichever thread comes first.
+    std::string results[4];
+    std::vector<std::thread> threads;
+    for (auto& result : results) {
+        threads.emplace_back([&result] {
+            ShiftJisConverter converter;
+            result = converter.ToShiftJis("日〜～", SourceEncoding::Utf8);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    for (const auto& result : results) EXPECT_EQ(result, "\x93\xfa&#x301C;\x81\x60");
+}
+
+}  // namespace
