@@ -65,10 +65,9 @@ void CheckNameLinkText(std::string_view name) {
     CheckEntities(text);
     std::string unicode;
     FUZZ_CHECK(fuzz::Decode(text, "CP932", unicode), "link text is not whole Shift_JIS");
-    std::string original;
-    if (name.find('\0') == std::string_view::npos && fuzz::Decode(name, "UTF-8", original)) {
+    if (name.find('\0') == std::string_view::npos && fuzz::IsStrictUtf8(name)) {
         std::string expected;  // the name with its markup escaped
-        for (char c : original) {
+        for (char c : name) {
             switch (c) {
                 case '&': expected += "&amp;"; break;
                 case '<': expected += "&lt;"; break;

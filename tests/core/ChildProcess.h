@@ -133,16 +133,24 @@ inline ChildResult RunChild(const std::vector<std::string>& argv, const ChildOpt
     return result;
 }
 
-/// A child started in the background, its output discarded; killed (with
-/// its process group) when the object goes away while it still runs.
+/// A child started in the background, its output discarded or written to
+/// `logPath` (stdout and stderr together); killed (with its process group)
+/// when the object goes away while it still runs.
 class BackgroundChild {
 public:
-    BackgroundChild(const std::vector<std::string>& argv, const ChildOptions& options = {}) {
+    BackgroundChild(const std::vector<std::string>& argv, const ChildOptions& options = {},
+                    const std::string& logPath = "") {
         const auto command = child_process_detail::FullCommand(argv, options);
+        int log = -1;
+        if (!logPath.empty()) {
+            log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            if (log < 0) throw std::runtime_error("cannot create " + logPath);
+        }
         pid = fork();
         if (pid < 0) throw std::runtime_error("fork failed");
-        if (pid == 0) child_process_detail::ExecInChild(command, options, -1, -1);
+        if (pid == 0) child_process_detail::ExecInChild(command, options, log, log);
         setpgid(pid, pid);
+        if (log >= 0) close(log);
     }
     ~BackgroundChild() {
         if (running()) {
