@@ -1,12 +1,75 @@
-// Work in progress: the folder selection dialog.
 #include "app/clCalledWinDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QStringList>
+#include <vector>
+
+namespace {
+
+// Flag: only folders of the file system can be confirmed.
+constexpr uint32_t kReturnOnlyFileSystemFolders = 1;
+
+// Puts the prompt in a row of its own above the dialog's folder view. The
+// dialog's own widgets sit in a grid: they move one row down. If the dialog
+// ever lays itself out differently, the prompt stays in the window title.
+void ShowPromptAboveFolders(QFileDialog& dialog, const QString& prompt) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) return;
+
+    struct Placed {
+        QLayoutItem* item;
+        int row, column, rowSpan, columnSpan;
+    };
+    std::vector<Placed> placed;
+    while (grid->count() > 0) {
+        Placed p{};
+        grid->getItemPosition(0, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+        p.item = grid->takeAt(0);
+        placed.push_back(p);
+    }
+    const int columns = grid->columnCount();
+    for (const Placed& p : placed) {
+        grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan);
+    }
+
+    auto* label = new QLabel(prompt, &dialog);
+    label->setObjectName(QStringLiteral("clCalledWinDialogPrompt"));
+    label->setWordWrap(true);
+    grid->addWidget(label, 0, 0, 1, columns);
+}
+
+}  // namespace
 
 clCalledWinDialog::clCalledWinDialog()
     : title(QStringLiteral("フォルダを選択してください。")), initialFolder(QStringLiteral("/")),
-      browseFlags(1) {}
+      browseFlags(kReturnOnlyFileSystemFolders) {}
 
 void clCalledWinDialog::SetTitle(const QString& text) { title = text; }
 
-void clCalledWinDialog::Execute(QWidget*) { selectedPath.clear(); }
+void clCalledWinDialog::Execute(QWidget* owner) {
+    selectedPath.clear();
+
+    QFileDialog dialog(owner, title, initialFolder);
+    dialog.setObjectName(QStringLiteral("clCalledWinDialog"));
+    // Our own dialog rather than the desktop's: it looks the same everywhere
+    // and tests can drive it.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // Only a folder can be confirmed; with the flag set, only folders are listed.
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly,
+                     (browseFlags & kReturnOnlyFileSystemFolders) != 0);
+    // A folder picker: no creating, renaming or deleting files from it.
+    dialog.setOption(QFileDialog::ReadOnly, true);
+    ShowPromptAboveFolders(dialog, title);
+
+    if (dialog.exec() != QDialog::Accepted) return;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return;
+    selectedPath = QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
+}
 
 std::string clCalledWinDialog::GetSelectedPath() const { return selectedPath; }
