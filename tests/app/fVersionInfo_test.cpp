@@ -1,0 +1,314 @@
+// The version window: its texts and form, closing, the link and the pointer.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <map>
+
+#include "app/DesktopServices.h"
+#include "app/fVersionInfo.h"
+
+namespace {
+
+// Runs `step` once on the next modal window that is shown, from inside its
+// event loop; the window is closed afterwards if `step` left it open.
+class OnNextModal {
+public:
+    explicit OnNextModal(std::function<void(QWidget*)> stepToRun) : step(std::move(stepToRun)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible()) return;
+            timer.stop();
+            step(modal);
+            if (modal->isVisible()) modal->close();
+        });
+        timer.start(10);
+    }
+
+private:
+    std::function<void(QWidget*)> step;
+    QTimer timer;
+};
+
+template <typename T = QLabel>
+T* Control(QWidget* window, const char* name) {
+    return window->findChild<T*>(QString::fromLatin1(name));
+}
+
+// A mouse move without a button (or with `buttons`) over the middle of `widget`.
+void MoveOver(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButtons buttons = Qt::NoButton) {
+    if (at == QPoint(-1, -1)) at = widget->rect().center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
+                     buttons, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+bool PointerIsHand() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::PointingHandCursor;
+}
+
+// A point of the window's background that no control covers.
+QPoint Background(QWidget* window) {
+    const QPoint point(4, window->height() - 4);
+    return window->childAt(point) == nullptr ? point : QPoint(-1, -1);
+}
+
+std::map<QString, QString> ShownTexts(QWidget* window) {
+    std::map<QString, QString> texts{{QStringLiteral("caption"), window->windowTitle()}};
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+        QLabel* label = Control(window, name);
+        texts[QString::fromLatin1(name)] = label != nullptr && label->isVisible() ? label->text() : QString();
+    }
+    auto* ok = Control<QPushButton>(window, "btnOK");
+    texts[QStringLiteral("btnOK")] = ok != nullptr && ok->isVisible() ? ok->text() : QString();
+    return texts;
+}
+
+// True when `label` shows all of its text within its own rectangle.
+bool ShowsWhole(QLabel* label) {
+    const QRect bounds = label->fontMetrics().boundingRect(
+        QRect(0, 0, label->width(), 10000), label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+    return bounds.width() <= label->width() && bounds.height() <= label->height();
+}
+
+}  // namespace
+
+class VersionWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void showsTheSameTextsOnEveryShowing();
+    void formKeepsItsDesignAndShowsEveryTextWhole();
+    void closes_data();
+    void closes();
+    void centredOnItsParentAtEveryShowing();
+    void linkOpensTheAddressAndTheWindowStaysOpen();
+    void handPointerStaysOverControlsUntilTheBackground();
+    void closingTakesTheHandPointerAway();
+
+private:
+    std::vector<QUrl> opened;
+};
+
+void VersionWindowTest::init() {
+    opened.clear();
+    DesktopServices::SetUrlOpener([this](const QUrl& url) { opened.push_back(url); });
+}
+
+void VersionWindowTest::cleanup() {
+    DesktopServices::SetUrlOpener({});
+    while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
+}
+
+void VersionWindowTest::showsTheSameTextsOnEveryShowing() {
+    QWidget mainWindow;
+    mainWindow.show();
+    TfrmVersionInfo window(&mainWindow);
+    QCOMPARE(window.objectName(), QStringLiteral("frmVersionInfo"));
+    QVERIFY(!window.isVisible());  // created hidden
+
+    const std::map<QString, QString> expected{
+        {QStringLiteral("caption"), QStringLiteral("バージョン情報")},
+        {QStringLiteral("Label1"), QStringLiteral("Zelkat")},
+        {QStringLiteral("Label2"), QStringLiteral("version 1.01 (2009/07/08)")},
+        {QStringLiteral("Label3"),
+         QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリンク付きの目次HTMLファイルを生成するツール")},
+        {QStringLiteral("Label4"), QStringLiteral(ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")")},
+        {QStringLiteral("btnOK"), QStringLiteral("OK")},
+    };
+    for (int showing = 1; showing <= 2; ++showing) {
+        std::map<QString, QString> shown;
+        OnNextModal reader([&](QWidget* modal) {
+            shown = ShownTexts(modal);
+            QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
+        });
+        window.ShowModal();
+        QCOMPARE(shown, expected);
+    }
+}
+
+void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
+    TfrmVersionInfo window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Fixed size, no minimise or maximise button, a close box.
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QVERIFY(window.width() >= 304 && window.height() >= 189);
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!window.windowIcon().isNull());
+
+    QLabel* image = Control(&window, "Image1");
+    QCOMPARE(image->geometry(), QRect(8, 16, 64, 64));
+    QVERIFY(!image->pixmap().isNull());
+    QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(64, 64));
+
+    QLabel* label1 = Control(&window, "Label1");
+    QLabel* label2 = Control(&window, "Label2");
+    QLabel* label3 = Control(&window, "Label3");
+    QLabel* label4 = Control(&window, "Label4");
+    auto* ok = Control<QPushButton>(&window, "btnOK");
+    QCOMPARE(label1->pos(), QPoint(88, 16));
+    QCOMPARE(label2->pos(), QPoint(88, 40));
+    QCOMPARE(label4->pos(), QPoint(88, 64));
+    QVERIFY(label4->width() >= 185 && label4->height() >= 25);
+    QCOMPARE(label3->x(), 32);
+    QCOMPARE(label3->width(), 257);
+    QVERIFY(label3->y() >= 104 && label3->height() >= 41);
+    QCOMPARE(ok->size(), QSize(75, 25));
+    QCOMPARE(ok->geometry().right(), window.width() - 6);
+    QCOMPARE(ok->geometry().bottom(), window.height() - 5);
+
+    QCOMPARE(QFontInfo(label1->font()).pixelSize(), 13);
+    QVERIFY(label1->font().bold() && label2->font().bold());
+    QVERIFY(label4->font().underline());
+    QCOMPARE(label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (!japanese.isEmpty()) {
+        for (QLabel* label : {label1, label2, label3, label4}) {
+            QVERIFY2(japanese.contains(QFontInfo(label->font()).family()),
+                     qPrintable(label->objectName() + " uses " + QFontInfo(label->font()).family()));
+        }
+    }
+
+    // Every text whole, inside the window, and no two controls overlapping.
+    const QList<QWidget*> controls{image, label1, label2, label4, label3, ok};
+    for (QLabel* label : {label1, label2, label3, label4}) {
+        QVERIFY2(ShowsWhole(label), qPrintable(label->objectName()));
+    }
+    for (QWidget* control : controls) {
+        QVERIFY2(window.rect().contains(control->geometry()), qPrintable(control->objectName()));
+        for (QWidget* other : controls) {
+            if (other != control) {
+                QVERIFY2(!control->geometry().intersects(other->geometry()),
+                         qPrintable(control->objectName() + " / " + other->objectName()));
+            }
+        }
+    }
+
+    // The button is the default and the only control that takes the focus.
+    QVERIFY(ok->isDefault());
+    for (QWidget* control : window.findChildren<QWidget*>()) {
+        QCOMPARE(control->focusPolicy() != Qt::NoFocus, control == ok);
+    }
+}
+
+void VersionWindowTest::closes_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK button") << QStringLiteral("ok");
+    QTest::newRow("close box") << QStringLiteral("close");
+    QTest::newRow("Enter key") << QStringLiteral("enter");
+}
+
+void VersionWindowTest::closes() {
+    QFETCH(QString, how);
+    TfrmVersionInfo window;
+    bool closed = false;
+    OnNextModal closer([&](QWidget* modal) {
+        if (how == QLatin1String("ok")) {
+            QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
+        } else if (how == QLatin1String("close")) {
+            modal->close();
+        } else {
+            QTest::keyClick(modal, Qt::Key_Return);
+        }
+        closed = !modal->isVisible();
+    });
+    window.ShowModal();
+    QVERIFY(closed);
+    QVERIFY(!window.isVisible());
+}
+
+void VersionWindowTest::centredOnItsParentAtEveryShowing() {
+    QWidget mainWindow;
+    mainWindow.setGeometry(40, 30, 500, 400);
+    mainWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+    TfrmVersionInfo window(&mainWindow);
+
+    for (const QPoint& place : {QPoint(40, 30), QPoint(260, 170)}) {
+        mainWindow.move(place);
+        QPoint centre;
+        OnNextModal reader([&](QWidget* modal) { centre = modal->geometry().center(); });
+        window.ShowModal();
+        const QPoint expected = mainWindow.geometry().center();
+        QVERIFY2((centre - expected).manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("centre %1,%2, parent's %3,%4")
+                                .arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+    }
+}
+
+void VersionWindowTest::linkOpensTheAddressAndTheWindowStaysOpen() {
+    TfrmVersionInfo window;
+    bool stayedOpen = false;
+    OnNextModal clicker([&](QWidget* modal) {
+        QTest::mouseClick(Control(modal, "Label4"), Qt::LeftButton);
+        stayedOpen = modal->isVisible() && QApplication::activeModalWidget() == modal;
+    });
+    window.ShowModal();
+
+    QVERIFY(stayedOpen);
+    QCOMPARE(opened.size(), size_t(1));
+    QCOMPARE(opened.front(), QUrl(QStringLiteral(ZELKAT_HOMEPAGE)));
+}
+
+void VersionWindowTest::handPointerStaysOverControlsUntilTheBackground() {
+    TfrmVersionInfo window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint background = Background(&window);
+    QVERIFY(background != QPoint(-1, -1));
+    QLabel* link = Control(&window, "Label4");
+
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    MoveOver(link);
+    QVERIFY(PointerIsHand());
+
+    for (const char* name : {"Label1", "Label2", "Label3", "Image1", "btnOK"}) {
+        QWidget* control = Control<QWidget>(&window, name);
+        MoveOver(control);
+        QVERIFY2(PointerIsHand(), name);
+        MoveOver(control, control->rect().center(), Qt::LeftButton);  // dragging over it
+        QVERIFY2(PointerIsHand(), name);
+    }
+
+    // However often the link is crossed, the background brings the default back.
+    for (int i = 0; i < 3; ++i) MoveOver(link, QPoint(2 + i, 2));
+    MoveOver(&window, background);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    MoveOver(&window, background);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QVERIFY(opened.empty());
+}
+
+void VersionWindowTest::closingTakesTheHandPointerAway() {
+    // A pointer set by someone else before the window opened stays theirs.
+    QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    TfrmVersionInfo window;
+    Qt::CursorShape overLink = Qt::ArrowCursor;
+    OnNextModal mover([&](QWidget* modal) {
+        MoveOver(Control(modal, "Label4"));
+        overLink = QApplication::overrideCursor()->shape();
+        QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
+    });
+    window.ShowModal();
+
+    QCOMPARE(overLink, Qt::PointingHandCursor);
+    QVERIFY(QApplication::overrideCursor() != nullptr);
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+}
+
+QTEST_MAIN(VersionWindowTest)
+#include "fVersionInfo_test.moc"
