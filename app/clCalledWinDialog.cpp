@@ -45,7 +45,8 @@ void ShowPromptAboveFolders(QFileDialog& dialog, const QString& prompt) {
 }  // namespace
 
 clCalledWinDialog::clCalledWinDialog()
-    : title(QStringLiteral("フォルダを選択してください。")), initialFolder(QStringLiteral("/")),
+    : title(QStringLiteral("フォルダを選択してください。")),
+      initialFolder(QStringLiteral("/")),
       browseFlags(kReturnOnlyFileSystemFolders) {}
 
 void clCalledWinDialog::SetTitle(const QString& text) { title = text; }
@@ -60,8 +61,7 @@ void clCalledWinDialog::Execute(QWidget* owner) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // Only a folder can be confirmed; with the flag set, only folders are listed.
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly,
-                     (browseFlags & kReturnOnlyFileSystemFolders) != 0);
+    dialog.setOption(QFileDialog::ShowDirsOnly, (browseFlags & kReturnOnlyFileSystemFolders) != 0);
     // A folder picker: no creating, renaming or deleting files from it.
     dialog.setOption(QFileDialog::ReadOnly, true);
     ShowPromptAboveFolders(dialog, title);

@@ -175,8 +175,8 @@ void TfrmVersionInfo::PlaceControls() {
     // The notice wraps at words; a word wider than the label (a long address)
     // widens it, and more lines than fit make it taller. Whatever lies below
     // moves down by as much, and the window grows with it.
-    const int width4 = qMax(kLabel4.width(),
-                            WrappedTextWidth(Label4->text(), Label4->font(), kLabel4.width()));
+    const int width4 =
+        qMax(kLabel4.width(), WrappedTextWidth(Label4->text(), Label4->font(), kLabel4.width()));
     const int height4 = qMax(kLabel4.height(), Label4->heightForWidth(width4));
     Label4->setGeometry(kLabel4.x(), kLabel4.y(), width4, height4);
     int shift = height4 - kLabel4.height();
@@ -185,9 +185,9 @@ void TfrmVersionInfo::PlaceControls() {
     Label3->setGeometry(kLabel3.x(), kLabel3.y() + shift, kLabel3.width(), height3);
     shift += height3 - kLabel3.height();
 
-    const int clientWidth =
-        std::max({kClientWidth, kLabel4.x() + width4 + kRightMargin,
-              Label1->geometry().right() + 1 + kRightMargin, Label2->geometry().right() + 1 + kRightMargin});
+    const int clientWidth = std::max({kClientWidth, kLabel4.x() + width4 + kRightMargin,
+                                      Label1->geometry().right() + 1 + kRightMargin,
+                                      Label2->geometry().right() + 1 + kRightMargin});
     const int widen = clientWidth - kClientWidth;
     btnOK->setGeometry(kBtnOK.x() + widen, kBtnOK.y() + shift, kBtnOK.width(),
                        qMax(kBtnOK.height(), btnOK->sizeHint().height()));
@@ -197,21 +197,22 @@ void TfrmVersionInfo::PlaceControls() {
 bool TfrmVersionInfo::eventFilter(QObject* watched, QEvent* event) {
     if (watched != Label4) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::MouseMove:
-        Label4MouseMove();
-        return true;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return true;
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && Label4->rect().contains(mouse->position().toPoint())) {
-            Label4Click();
+        case QEvent::MouseMove:
+            Label4MouseMove();
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        case QEvent::MouseButtonRelease: {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton &&
+                Label4->rect().contains(mouse->position().toPoint())) {
+                Label4Click();
+            }
+            return true;
         }
-        return true;
-    }
-    default:
-        return QDialog::eventFilter(watched, event);
+        default:
+            return QDialog::eventFilter(watched, event);
     }
 }
 
@@ -232,7 +233,8 @@ void TfrmVersionInfo::Label4Click() {
     // A failure to open the page is not reported; the window stays open.
     const QUrl address(HomePage());
     const QString scheme = address.scheme();
-    if (!address.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+    if (!address.isValid() ||
+        (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         return;
     }
     DesktopServices::OpenUrl(address);

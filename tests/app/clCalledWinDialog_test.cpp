@@ -1,4 +1,6 @@
 // The folder selection dialog, driven as a user would from inside its modal loop.
+#include "app/clCalledWinDialog.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -10,8 +12,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
-
-#include "app/clCalledWinDialog.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // The version window: its texts and form, closing, the link and the pointer.
+#include "app/fVersionInfo.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -11,7 +13,6 @@
 #include <map>
 
 #include "app/DesktopServices.h"
-#include "app/fVersionInfo.h"
 
 namespace {
 
@@ -41,7 +42,8 @@ T* Control(QWidget* window, const char* name) {
 }
 
 // A mouse move without a button (or with `buttons`) over the middle of `widget`.
-void MoveOver(QWidget* widget, QPoint at = QPoint(-1, -1), Qt::MouseButtons buttons = Qt::NoButton) {
+void MoveOver(QWidget* widget, QPoint at = QPoint(-1, -1),
+              Qt::MouseButtons buttons = Qt::NoButton) {
     if (at == QPoint(-1, -1)) at = widget->rect().center();
     QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(widget->mapToGlobal(at)), Qt::NoButton,
                      buttons, Qt::NoModifier);
@@ -63,7 +65,8 @@ std::map<QString, QString> ShownTexts(QWidget* window) {
     std::map<QString, QString> texts{{QStringLiteral("caption"), window->windowTitle()}};
     for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
         QLabel* label = Control(window, name);
-        texts[QString::fromLatin1(name)] = label != nullptr && label->isVisible() ? label->text() : QString();
+        texts[QString::fromLatin1(name)] =
+            label != nullptr && label->isVisible() ? label->text() : QString();
     }
     auto* ok = Control<QPushButton>(window, "btnOK");
     texts[QStringLiteral("btnOK")] = ok != nullptr && ok->isVisible() ? ok->text() : QString();
@@ -72,8 +75,9 @@ std::map<QString, QString> ShownTexts(QWidget* window) {
 
 // True when `label` shows all of its text within its own rectangle.
 bool ShowsWhole(QLabel* label) {
-    const QRect bounds = label->fontMetrics().boundingRect(
-        QRect(0, 0, label->width(), 10000), label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
+    const QRect bounds =
+        label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                          label->wordWrap() ? Qt::TextWordWrap : 0, label->text());
     return bounds.width() <= label->width() && bounds.height() <= label->height();
 }
 
@@ -119,8 +123,8 @@ void VersionWindowTest::showsTheSameTextsOnEveryShowing() {
         {QStringLiteral("caption"), QStringLiteral("バージョン情報")},
         {QStringLiteral("Label1"), QStringLiteral("Zelkat")},
         {QStringLiteral("Label2"), QStringLiteral("version 1.01 (2009/07/08)")},
-        {QStringLiteral("Label3"),
-         QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリンク付きの目次HTMLファイルを生成するツール")},
+        {QStringLiteral("Label3"), QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリン"
+                                                  "ク付きの目次HTMLファイルを生成するツール")},
         {QStringLiteral("Label4"), QStringLiteral(ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")")},
         {QStringLiteral("btnOK"), QStringLiteral("OK")},
     };
@@ -176,8 +180,9 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
     if (!japanese.isEmpty()) {
         for (QLabel* label : {label1, label2, label3, label4}) {
-            QVERIFY2(japanese.contains(QFontInfo(label->font()).family()),
-                     qPrintable(label->objectName() + " uses " + QFontInfo(label->font()).family()));
+            QVERIFY2(
+                japanese.contains(QFontInfo(label->font()).family()),
+                qPrintable(label->objectName() + " uses " + QFontInfo(label->font()).family()));
         }
     }
 
@@ -244,7 +249,10 @@ void VersionWindowTest::centredOnItsParentAtEveryShowing() {
         const QPoint expected = mainWindow.geometry().center();
         QVERIFY2((centre - expected).manhattanLength() <= 4,
                  qPrintable(QStringLiteral("centre %1,%2, parent's %3,%4")
-                                .arg(centre.x()).arg(centre.y()).arg(expected.x()).arg(expected.y())));
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
     }
 }
 
