@@ -220,6 +220,7 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
     TempDir dir;
     dir.WriteFile("a/b/x.txt", "");
     dir.WriteFile("a/b/t.html", TitledPage("Deep"));
+    dir.MakeFolder("a/b/c");  // empty: the next entry is on its level
     dir.WriteFile("a/z.txt", "");
     dir.WriteFile("b2/in.txt", "");
     dir.WriteFile("top.txt", "");
@@ -232,6 +233,7 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
     };
     EXPECT_EQ(Page(dir.path()), kHead + line(0, "a/", kFolder + "a)") +
                                     line(2, "a/b/", kFolder + "b)") +
+                                    line(4, "a/b/c/", kFolder + "c)") +
                                     line(4, "a/b/t.html", "Deep") +
                                     line(4, "a/b/x.txt", kOtherFile + "x.txt)") +
                                     line(2, "a/z.txt", kOtherFile + "z.txt)") +
@@ -241,7 +243,7 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
                                     line(2, "only/folders/", kFolder + "folders)") +
                                     line(4, "only/folders/here/", kFolder + "here)") +
                                     line(0, "top.txt", kOtherFile + "top.txt)") + kTail);
-    EXPECT_EQ(run.steps, 11);
+    EXPECT_EQ(run.steps, 12);
 
     // Folders alone give no line in the other two layouts.
     TempDir foldersOnly;
