@@ -86,8 +86,7 @@ int RunFolder(const BatchArguments& arguments) {
     }
     InstallStopHandlers();
     BatchProgress progress(stderr, !arguments.quiet && isatty(STDERR_FILENO));
-    const BatchRunReport report =
-        RunBatchJob(folder, arguments.settings, gStopRequested, progress);
+    const BatchRunReport report = RunBatchJob(folder, arguments.settings, gStopRequested, progress);
     switch (report.outcome) {
         case BatchRunReport::Outcome::PageWritten:
             if (!arguments.quiet) std::printf("%s\n", report.pagePath.c_str());

@@ -8,7 +8,7 @@
 /// of entries written. Redraws only when the shown text changes. Does
 /// nothing when disabled.
 class BatchProgress {
-public:
+  public:
     BatchProgress(std::FILE* out, bool enabled) : stream(out), shown(enabled) {}
 
     /// `entries` found so far by the scan.
@@ -18,7 +18,7 @@ public:
     /// Erases the progress line, so that what follows starts on a clean line.
     void Clear();
 
-private:
+  private:
     std::FILE* stream;
     bool shown;
     bool lineDrawn = false;

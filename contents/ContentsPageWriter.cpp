@@ -58,7 +58,7 @@ bool IsHtmlName(const std::string& name) {
 // name of the folder at level L; an empty slot ends every walk over them.
 // Grows with the tree, so there is no depth limit.
 class LevelNames {
-public:
+  public:
     explicit LevelNames(const std::string& folder) : folderPath(folder), slots(1) {}
 
     /// Level bookkeeping for an entry at `level`: when it does not go deeper
@@ -89,7 +89,7 @@ public:
         return branchPath;
     }
 
-private:
+  private:
     void Refresh() {
         if (cacheValid) return;
         hrefPrefix.clear();
@@ -114,7 +114,7 @@ private:
 // chosen folder that replaces zel_index.html only once it is complete, so a
 // failed or stopped run leaves an earlier page exactly as it was.
 class ReplacementFile {
-public:
+  public:
     ReplacementFile(const std::string& chosenFolder, const std::string& page)
         : folderPath(chosenFolder), pagePath(page) {}
     ~ReplacementFile() { Abandon(); }
@@ -175,7 +175,7 @@ public:
         folder = -1;
     }
 
-private:
+  private:
     static constexpr std::size_t kBufferSize = 64 * 1024;
 
     // An existing page must be a file that this user may overwrite; otherwise
@@ -200,10 +200,9 @@ private:
             "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        std::mt19937_64 random(static_cast<uint64_t>(now.tv_nsec) ^
-                               (static_cast<uint64_t>(now.tv_sec) << 20) ^
-                               (static_cast<uint64_t>(getpid()) << 40) ^
-                               reinterpret_cast<uintptr_t>(this));
+        std::mt19937_64 random(
+            static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 20) ^
+            (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(this));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = std::string(".") + kContentsPageName + ".";
             for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
@@ -253,7 +252,7 @@ private:
 // The collected body: lines ended by CR LF in the vertical layouts, links
 // joined by the separator in the horizontal one.
 class PageBody {
-public:
+  public:
     PageBody(int layout, const std::string& separatorText)
         : vertical(layout == LAYOUT_VERTICAL_FLAT || layout == LAYOUT_VERTICAL_INDENTED),
           indented(layout == LAYOUT_VERTICAL_INDENTED),
@@ -286,7 +285,7 @@ public:
 
     const std::string& Text() const { return text; }
 
-private:
+  private:
     bool vertical;
     bool indented;
     const std::string& separator;

@@ -47,11 +47,21 @@ std::string NameLinkText(std::string_view name, ShiftJisConverter& converter) {
     escaped.reserve(name.size());
     for (char c : name) {
         switch (c) {
-            case '&': escaped += "&amp;"; break;
-            case '<': escaped += "&lt;"; break;
-            case '>': escaped += "&gt;"; break;
-            case '"': escaped += "&quot;"; break;
-            default: escaped += c; break;
+            case '&':
+                escaped += "&amp;";
+                break;
+            case '<':
+                escaped += "&lt;";
+                break;
+            case '>':
+                escaped += "&gt;";
+                break;
+            case '"':
+                escaped += "&quot;";
+                break;
+            default:
+                escaped += c;
+                break;
         }
     }
     return converter.ToShiftJis(escaped, SourceEncoding::Utf8);

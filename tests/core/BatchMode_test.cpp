@@ -2,13 +2,12 @@
 #ifdef ZELKAT_EXE
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
@@ -36,8 +35,8 @@ ProcessResult ZelkatIn(const std::string& folder, std::vector<std::string> args)
 
 // Runs the program as uid/gid 65534, so permission bits apply under root too.
 ProcessResult ZelkatAsNobody(std::vector<std::string> args) {
-    args.insert(args.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                               ZELKAT_EXE});
+    args.insert(args.begin(),
+                {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", ZELKAT_EXE});
     return RunProcess(args);
 }
 
@@ -67,9 +66,8 @@ TEST(BatchMode, WritesThePageWithTheChosenSettings) {
     const std::string flat = GoldenPage("worked_flat.html");
     const std::string horizontal = GoldenPage("worked_horizontal.html");
     const std::string otherFileLine = flat.substr(flat.find("<div><a href=\"docs/b.txt\""));
-    const std::string htmlOnlyFlat =
-        flat.substr(0, flat.size() - otherFileLine.size()) +
-        otherFileLine.substr(otherFileLine.find("\r\n") + 2);
+    const std::string htmlOnlyFlat = flat.substr(0, flat.size() - otherFileLine.size()) +
+                                     otherFileLine.substr(otherFileLine.find("\r\n") + 2);
     const struct {
         std::vector<std::string> options;
         std::string page;
@@ -115,8 +113,8 @@ TEST(BatchMode, AFileStandsForItsFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
         std::remove((dir / "zel_index.html").c_str());
-        const ProcessResult result =
-            c.cwd ? ZelkatIn(dir / c.cwd, {"--batch", c.argument}) : Zelkat({"--batch", c.argument});
+        const ProcessResult result = c.cwd ? ZelkatIn(dir / c.cwd, {"--batch", c.argument})
+                                           : Zelkat({"--batch", c.argument});
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(ListFolder(dir.path()),
                   (std::vector<std::string>{"about.html", "docs", "zel_index.html"}));

@@ -1,12 +1,11 @@
 #include "contents/ContentsPageWriter.h"
 
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
@@ -119,8 +118,8 @@ ChildReport RunInChild(bool unprivileged, const std::function<WriterRun()>& work
                 _exit(3);
         }
         const WriterRun run = work();
-        const std::string report = std::to_string(run.result) + "\n" +
-                                   std::to_string(run.steps) + "\n" + run.outcome.error;
+        const std::string report = std::to_string(run.result) + "\n" + std::to_string(run.steps) +
+                                   "\n" + run.outcome.error;
         if (write(pipeFds[1], report.data(), report.size()) < 0) _exit(4);
         _exit(0);
     }
@@ -231,18 +230,16 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
         return "<div style = \"text-indent:" + std::to_string(indent) + "em\"><a href=\"" + href +
                "\">" + text + "</a></div>\r\n";
     };
-    EXPECT_EQ(Page(dir.path()), kHead + line(0, "a/", kFolder + "a)") +
-                                    line(2, "a/b/", kFolder + "b)") +
-                                    line(4, "a/b/c/", kFolder + "c)") +
-                                    line(4, "a/b/t.html", "Deep") +
-                                    line(4, "a/b/x.txt", kOtherFile + "x.txt)") +
-                                    line(2, "a/z.txt", kOtherFile + "z.txt)") +
-                                    line(0, "b2/", kFolder + "b2)") +
-                                    line(2, "b2/in.txt", kOtherFile + "in.txt)") +
-                                    line(0, "only/", kFolder + "only)") +
-                                    line(2, "only/folders/", kFolder + "folders)") +
-                                    line(4, "only/folders/here/", kFolder + "here)") +
-                                    line(0, "top.txt", kOtherFile + "top.txt)") + kTail);
+    EXPECT_EQ(Page(dir.path()),
+              kHead + line(0, "a/", kFolder + "a)") + line(2, "a/b/", kFolder + "b)") +
+                  line(4, "a/b/c/", kFolder + "c)") + line(4, "a/b/t.html", "Deep") +
+                  line(4, "a/b/x.txt", kOtherFile + "x.txt)") +
+                  line(2, "a/z.txt", kOtherFile + "z.txt)") + line(0, "b2/", kFolder + "b2)") +
+                  line(2, "b2/in.txt", kOtherFile + "in.txt)") +
+                  line(0, "only/", kFolder + "only)") +
+                  line(2, "only/folders/", kFolder + "folders)") +
+                  line(4, "only/folders/here/", kFolder + "here)") +
+                  line(0, "top.txt", kOtherFile + "top.txt)") + kTail);
     EXPECT_EQ(run.steps, 12);
 
     // Folders alone give no line in the other two layouts.
@@ -359,7 +356,8 @@ TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
     const struct {
         const char* what;
         int stopAtStep;
-    } cases[] = {{"before the second entry", 1}, {"while reading a title", 2},
+    } cases[] = {{"before the second entry", 1},
+                 {"while reading a title", 2},
                  {"before the fixed lines", 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -408,9 +406,8 @@ TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
         chmod(dir.path().c_str(), 0777);
         chmod((dir / "zel_index.html").c_str(), 0666);
         c.prepare(dir);
-        const ChildReport report = RunInChild(true, [&] {
-            return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
-        });
+        const ChildReport report = RunInChild(
+            true, [&] { return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false)); });
         ASSERT_TRUE(report.ran);
         EXPECT_EQ(report.result, 0);
         EXPECT_EQ(report.steps, c.steps);

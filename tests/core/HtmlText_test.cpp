@@ -27,7 +27,7 @@ TEST(HtmlText, HostileNamesBecomeSafeHrefsAndLinkTexts) {
         // An emoji that Shift_JIS lacks: a reference, and the & after it is escaped.
         {"\xF0\x9F\x98\x80&.html", "%F0%9F%98%80&amp;.html", "&#x1F600;&amp;.html"},
         // The yen sign would read back as a backslash: a reference.
-        {"\xC2\xA5" "100.txt", "%C2%A5100.txt", "&#x00A5;100.txt"},
+        {"\u00A5100.txt", "%C2%A5100.txt", "&#x00A5;100.txt"},
         // Bytes that are not UTF-8: each becomes one replacement reference.
         {"bad\xFF\xFE.html", "bad%FF%FE.html", "bad&#xFFFD;&#xFFFD;.html"},
     };
@@ -63,9 +63,9 @@ TEST(HtmlText, SeparatorIsConvertedButNotEscaped) {
         {" | ", " | "},
         {"<br>\n", "<br>\n"},
         {"&nbsp;", "&nbsp;"},
-        {"\xE3\x83\xBB", "\x81\x45"},          // the middle dot
-        {"\xE2\x86\x92", "\x81\xA8"},          // the arrow
-        {"\xF0\x9F\x8D\xA3", "&#x1F363;"},    // sushi: not in Shift_JIS
+        {"\xE3\x83\xBB", "\x81\x45"},       // the middle dot
+        {"\xE2\x86\x92", "\x81\xA8"},       // the arrow
+        {"\xF0\x9F\x8D\xA3", "&#x1F363;"},  // sushi: not in Shift_JIS
     };
     ShiftJisConverter converter;
     for (const auto& c : cases) EXPECT_EQ(SeparatorText(c.typed, converter), c.written) << c.typed;
