@@ -118,7 +118,10 @@ TEST(BatchMode, AFileStandsForItsFolder) {
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(ListFolder(dir.path()),
                   (std::vector<std::string>{"about.html", "docs", "zel_index.html"}));
-        if (c.cwd && *c.cwd == '\0') EXPECT_EQ(result.out, expected);
+        // The printed path is absolute and tidy; ".." is kept as given.
+        if (c.argument.find("..") == std::string::npos) {
+            EXPECT_EQ(result.out, expected);
+        }
     }
     // --quiet prints nothing at all on success.
     const ProcessResult quiet = Zelkat({"--batch", "--quiet", dir.path()});
