@@ -1,5 +1,6 @@
 #include "app/fMain.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -16,6 +17,7 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/DesktopServices.h"
@@ -122,7 +124,7 @@ void TfrmMain::BuildForm() {
     for (int index = 0; index < 3; ++index) {
         radioItems[index] = new QRadioButton(Text(items[index]), RadioGroup1);
         radioItems[index]->setObjectName(QStringLiteral("RadioGroup1Item%1").arg(index));
-        radioItems[index]->setGeometry(8, 14 + 18 * index, 203, 17);
+        radioItems[index]->setGeometry(8, 14 + 18 * index, 201, 18);
     }
     radioItems[0]->setChecked(true);
 
@@ -144,9 +146,37 @@ void TfrmMain::BuildForm() {
     setTabOrder(radioItems[2], chkIsHtmlOnly);
     setTabOrder(chkIsHtmlOnly, edtSeparater);
 
-    client->setFixedSize(233, 151);
-    setFixedSize(233, 151 + menuBar()->sizeHint().height());
+    FitTextsToFont(client);
     move(315, 254);
+}
+
+void TfrmMain::FitTextsToFont(QWidget* client) {
+    // The form is laid out for one font; with another, a text can be wider
+    // than its control. Such a control grows to the right (the separator box
+    // moves right of the third item's text), and the window only grows when
+    // that would leave its frame.
+    int clientWidth = 233;
+    const int checkWidth = std::max(chkIsHtmlOnly->width(), chkIsHtmlOnly->sizeHint().width());
+    chkIsHtmlOnly->resize(checkWidth, chkIsHtmlOnly->height());
+    clientWidth = std::max(clientWidth, chkIsHtmlOnly->x() + checkWidth + 8);
+
+    int itemWidth = 0;
+    for (QRadioButton* item : radioItems) itemWidth = std::max(itemWidth, item->sizeHint().width());
+    const int thirdRight = RadioGroup1->x() + radioItems[2]->x() + radioItems[2]->sizeHint().width();
+    const int editX = std::max(edtSeparater->x(), thirdRight);
+    edtSeparater->move(editX, edtSeparater->y());
+    // The box stays inside the group's frame, and every item inside the group.
+    const int groupRight = std::max({RadioGroup1->x() + RadioGroup1->width(),
+                                     editX + edtSeparater->width() + 4,
+                                     RadioGroup1->x() + radioItems[0]->x() + itemWidth + 4});
+    RadioGroup1->resize(groupRight - RadioGroup1->x(), RadioGroup1->height());
+    for (QRadioButton* item : radioItems)
+        item->resize(std::max(item->width(), RadioGroup1->width() - 2 * item->x()),
+                     item->height());
+    clientWidth = std::max(clientWidth, groupRight + 8);
+
+    client->setFixedSize(clientWidth, 151);
+    setFixedSize(clientWidth, 151 + menuBar()->sizeHint().height());
 }
 
 void TfrmMain::SetSettingsEnabled(bool enabled) {
@@ -238,6 +268,10 @@ void TfrmMain::StopRun() {
             running->wait();
             break;
         }
+        // Called from within a queued call, the glib event dispatcher does not
+        // notice calls that the worker queued before that call began; a
+        // wake-up makes the local loop carry them out.
+        QCoreApplication::eventDispatcher()->wakeUp();
         // exec refuses to run while the application is quitting; events are
         // then handled one batch at a time until the worker ends.
         if (loop.exec() != 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

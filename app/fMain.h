@@ -91,6 +91,7 @@ protected:
 private:
     void BuildMenu();
     void BuildForm();
+    void FitTextsToFont(QWidget* client);
     void OnDropFiles(const QList<QUrl>& urls);
     void SetSettingsEnabled(bool enabled);
     ContentsSettings SnapshotSettings() const;

@@ -1,0 +1,556 @@
+// The main window driven as a user would: its form, drops, the menu commands,
+// runs with their texts, stops and closing during a run.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+#include "app/DesktopServices.h"
+#include "app/RunFolder.h"
+#include "app/WindowTestSupport.h"
+#include "app/fMain.h"
+#include "app/fVersionInfo.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString Progress(const char* percent) {
+    return Text("HTML目次ファイル生成中...\n(") + Text(percent) + Text("%)");
+}
+
+// A folder with `count` plain files a0.txt, a1.txt, ...
+void MakeFiles(const QString& folder, int count) {
+    QDir().mkpath(folder);
+    for (int index = 0; index < count; ++index)
+        QVERIFY(WriteFile(folder + QStringLiteral("/a%1.txt").arg(index), "x"));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void formHasTheControlsTextsAndStates();
+    void everyTextFitsItsControl();
+    void dropOfOneFolderRunsAndShowsProgress();
+    void dropOfAFileRunsOnItsFolder();
+    void dropOfSeveralItemsDoesNothing();
+    void dropDuringARunShowsTheBusyMessage();
+    void stopDuringTheScanWritesNoPage();
+    void stopDuringTheWritingKeepsTheEarlierPage();
+    void closingDuringARunWaitsForTheEndNotice();
+    void emptyFolderEndsWithFailure();
+    void runUsesTheSettingsOfItsStart();
+    void commandLineArgument_data();
+    void commandLineArgument();
+    void resolveRunFolder_data();
+    void resolveRunFolder();
+    void readFolderCommandRunsOnTheChosenFolder();
+    void aboutCommandShowsTheVersionWindow();
+
+private:
+    QList<QUrl> opened;
+    QTemporaryDir temp;
+};
+
+void MainWindowTest::initTestCase() {
+    // As the program sets it: the caption of every message box.
+    QApplication::setApplicationName(QStringLiteral("Zelkat"));
+}
+
+void MainWindowTest::init() {
+    opened.clear();
+    DesktopServices::SetUrlOpener([this](const QUrl& url) { opened.append(url); });
+}
+
+void MainWindowTest::cleanup() { DesktopServices::SetUrlOpener({}); }
+
+void MainWindowTest::formHasTheControlsTextsAndStates() {
+    TfrmMain window;
+    QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(window.windowTitle(), Text("HTML目次生成"));
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.minimumSize(), window.maximumSize());  // not resizable
+    QVERIFY(window.centralWidget()->width() >= 233);
+    QVERIFY(window.centralWidget()->height() >= 151);
+
+    struct Item {
+        const char* name;
+        const char* text;
+        bool enabled;
+    };
+    const Item items[] = {
+        {"mnuReadFolder", "HTML目次生成(&R)", true}, {"mnuSuspend", "中断(&S)", false},
+        {"menuExit", "終了(&X)", true},              {"mnuAbout", "ﾊﾞｰｼﾞｮﾝ情報(&V)", true},
+    };
+    for (const Item& item : items) {
+        auto* action = window.findChild<QAction*>(QString::fromLatin1(item.name));
+        QVERIFY2(action, item.name);
+        QCOMPARE(action->text(), Text(item.text));
+        QCOMPARE(action->isEnabled(), item.enabled);
+    }
+    QCOMPARE(window.findChild<QAction*>("mnuSuspend")->shortcut(),
+             QKeySequence(Qt::CTRL | Qt::Key_S));
+    QCOMPARE(window.findChild<QMenu*>("mnuMenu")->title(), Text("メイン(&M)"));
+    QCOMPARE(window.findChild<QMenu*>("mnuHelp")->title(), Text("情報(&H)"));
+    const QList<QAction*> menus = window.menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus[0]->menu()->actions().size(), 3);
+
+    auto* label = window.findChild<QLabel*>("lblStat");
+    QVERIFY(label);
+    QCOMPARE(label->text(), Text("この画面に目次を作りたい任意のフォルダをドラッグ＆ドロップしてください"));
+    QVERIFY(label->wordWrap());
+    QVERIFY(label->alignment() & Qt::AlignHCenter);
+
+    auto* check = window.findChild<QCheckBox*>("chkIsHtmlOnly");
+    QVERIFY(check);
+    QCOMPARE(check->text(), Text("HTMLファイルのみを目次化"));
+    QVERIFY(check->isChecked());
+    QCOMPARE(check->toolTip(), Text(".html/.htm/.shtmlのみを目次対象とする場合はチェックする"));
+    QVERIFY(!(check->focusPolicy() & Qt::TabFocus));
+
+    auto* group = window.findChild<QGroupBox*>("RadioGroup1");
+    QVERIFY(group);
+    QCOMPARE(group->title(), Text("生成するHTML目次の形式"));
+    QCOMPARE(group->toolTip(),
+             Text("「横出力」時の項目間の区切り文字を指定できる。（指定無しの時は半角スペース扱い）"));
+    const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
+    QCOMPARE(radios.size(), 3);
+    const char* const radioTexts[3] = {"縦出力（階層をインデントしない）", "縦出力(階層をインデントする)",
+                                       "横出力[区切りを指定可能→]"};
+    for (int index = 0; index < 3; ++index) {
+        QCOMPARE(window.radioItems[index]->text(), Text(radioTexts[index]));
+        QCOMPARE(window.radioItems[index]->isChecked(), index == 0);
+    }
+
+    auto* edit = window.findChild<QLineEdit*>("edtSeparater");
+    QVERIFY(edit);
+    QVERIFY(edit->text().isEmpty());
+    QVERIFY(edit->font().bold());
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(0, 255, 255));
+    QVERIFY(edit->toolTip().isEmpty());
+    QVERIFY(!edit->acceptDrops());  // a dropped folder goes to the window
+
+    // Tab order: the layout, then (skipping the check box) the separator.
+    QCOMPARE(window.radioItems[2]->nextInFocusChain(), static_cast<QWidget*>(check));
+    QCOMPARE(check->nextInFocusChain(), static_cast<QWidget*>(edit));
+}
+
+void MainWindowTest::everyTextFitsItsControl() {
+    TfrmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY2(window.font().pixelSize() == 12, qPrintable(window.font().family()));
+
+    // Every status text of a run, and the greeting, within the label's box.
+    const QString statuses[] = {window.lblStat->text(), Text(RunText::kReading), Progress("100.00"),
+                                Text(RunText::kDone), Text(RunText::kFailed)};
+    for (const QString& status : statuses) {
+        window.lblStat->setText(status);
+        QVERIFY2(window.lblStat->heightForWidth(window.lblStat->width()) <=
+                     window.lblStat->height(),
+                 qPrintable(status));
+    }
+
+    QWidget* client = window.centralWidget();
+    QCheckBox* check = window.chkIsHtmlOnly;
+    QVERIFY(check->sizeHint().width() <= check->width());
+    QVERIFY(QFontMetrics(check->font()).height() <= check->height());
+    QVERIFY(check->geometry().right() < client->width());
+    QVERIFY(check->geometry().bottom() < window.RadioGroup1->y());
+
+    QGroupBox* group = window.RadioGroup1;
+    const QFontMetrics groupMetrics(group->font());
+    QVERIFY(groupMetrics.horizontalAdvance(group->title()) + 16 <= group->width());
+    QVERIFY(group->geometry().right() < client->width());
+    for (QRadioButton* radio : window.radioItems) {
+        QVERIFY2(radio->sizeHint().width() <= radio->width(), qPrintable(radio->text()));
+        QVERIFY(QFontMetrics(radio->font()).height() <= radio->height());
+        QVERIFY(radio->geometry().top() >= groupMetrics.height());  // below the caption
+        QVERIFY(radio->geometry().bottom() < group->height());
+        QVERIFY(radio->geometry().right() < group->width());
+    }
+    // The third item's text ends left of the separator box, which lies over
+    // the group and inside its frame.
+    QLineEdit* edit = window.edtSeparater;
+    QRadioButton* third = window.radioItems[2];
+    QVERIFY(group->x() + third->x() + third->sizeHint().width() <= edit->x());
+    QVERIFY(edit->geometry().right() < group->geometry().right());
+    QVERIFY(group->geometry().contains(edit->geometry()));
+    QVERIFY(QFontMetrics(edit->font()).height() <= edit->height() - 4);
+    QCOMPARE(client->height(), 151);
+}
+
+void MainWindowTest::dropOfOneFolderRunsAndShowsProgress() {
+    const QString folder = temp.filePath("three");
+    MakeFiles(folder, 3);
+    TfrmMain window;
+    QStringList texts;
+    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) { texts << text; });
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
+    QVERIFY(window.IsRunning());
+    QVERIFY(!window.mnuReadFolder->isEnabled());
+    QVERIFY(window.mnuSuspend->isEnabled());
+    QVERIFY(!window.RadioGroup1->isEnabled() && !window.chkIsHtmlOnly->isEnabled() &&
+            !window.edtSeparater->isEnabled());
+    QVERIFY(finished.wait(20000));
+
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(texts, QStringList({Text(RunText::kReading), Progress("0.00"), Progress("33.33"),
+                                 Progress("66.67"), Progress("100.00"), Text(RunText::kDone)}));
+    QCOMPARE(window.lblStat->text(), Text(RunText::kDone));
+    QVERIFY(QFile::exists(folder + "/zel_index.html"));
+    QCOMPARE(window.outputPath, Bytes(folder + "/zel_index.html"));
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
+    QVERIFY(!window.IsRunning());
+    QVERIFY(window.mnuReadFolder->isEnabled());
+    QVERIFY(!window.mnuSuspend->isEnabled());
+    QVERIFY(window.RadioGroup1->isEnabled() && window.chkIsHtmlOnly->isEnabled() &&
+            window.edtSeparater->isEnabled());
+
+    // A second run on a smaller folder starts afresh, at 0 and up to 100 per cent.
+    const QString small = temp.filePath("one");
+    MakeFiles(small, 1);
+    texts.clear();
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(small)}));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(texts, QStringList({Text(RunText::kReading), Progress("0.00"), Progress("100.00"),
+                                 Text(RunText::kDone)}));
+}
+
+void MainWindowTest::dropOfAFileRunsOnItsFolder() {
+    const QString folder = temp.filePath("byfile");
+    MakeFiles(folder, 2);
+    TfrmMain window;
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder + "/a1.txt")}));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(window.folderPath, Bytes(folder));
+    QVERIFY(QFile::exists(folder + "/zel_index.html"));
+}
+
+void MainWindowTest::dropOfSeveralItemsDoesNothing() {
+    const QString first = temp.filePath("several1");
+    const QString second = temp.filePath("several2");
+    MakeFiles(first, 1);
+    MakeFiles(second, 1);
+    TfrmMain window;
+    const QString greeting = window.lblStat->text();
+    QSignalSpy shown(&window, &TfrmMain::StatusTextShown);
+    ModalAnswerer answerer;
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+    QVERIFY(Drop(&window, {}));  // and an empty drop
+    QTest::qWait(100);           // a message box would have shown by now
+    QVERIFY(!window.IsRunning());
+    QCOMPARE(shown.count(), 0);
+    QCOMPARE(answerer.Count(), 0);
+    QCOMPARE(window.lblStat->text(), greeting);
+    QVERIFY(!QFile::exists(first + "/zel_index.html"));
+    QVERIFY(!QFile::exists(second + "/zel_index.html"));
+}
+
+void MainWindowTest::dropDuringARunShowsTheBusyMessage() {
+    const QString folder = temp.filePath("busy");
+    const QString other = temp.filePath("busy-other");
+    MakeFiles(folder, 3);
+    MakeFiles(other, 1);
+    TfrmMain window;
+    WorkerGate gate;
+    window.finder.SetEntryObserver([&](const clCompositionFolder&) { gate.Arrive(); });
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
+    QTRY_VERIFY(gate.Reached());
+
+    ModalAnswerer answerer;
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(other)}));
+    QTRY_COMPARE(answerer.Count(), 1);
+    QCOMPARE(answerer.LastCaption(), QStringLiteral("Zelkat"));
+    QCOMPARE(answerer.LastText(), Text(RunText::kBusy));
+    QVERIFY(window.IsRunning());  // the run goes on
+
+    gate.Open();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(window.folderPath, Bytes(folder));
+    QVERIFY(!QFile::exists(other + "/zel_index.html"));
+}
+
+void MainWindowTest::stopDuringTheScanWritesNoPage() {
+    const QString folder = temp.filePath("stopscan");
+    MakeFiles(folder, 5);
+    const QByteArray earlier = "<html>an earlier page</html>\r\n";
+    QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    TfrmMain window;
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    bool idleWhenStopReturned = false;
+    std::atomic<int> seen{0};
+    // At the first entry, the worker asks the window to stop and waits until
+    // the request has reached the scanner, so the scan is surely cut short.
+    window.finder.SetEntryObserver([&](const clCompositionFolder&) {
+        if (seen++ != 0) return;
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                window.mnuSuspend->trigger();
+                idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
+            },
+            Qt::QueuedConnection);
+        for (int wait = 0; wait < 60000 && !window.finder.stopRequested; ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    window.StartRun(Bytes(folder));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+
+    QVERIFY(idleWhenStopReturned);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(seen.load(), 1);  // the scan ended at the next name
+    QCOMPARE(window.lblStat->text(), Text(RunText::kFailed));
+    QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(opened.isEmpty());
+    QVERIFY(!window.mnuSuspend->isEnabled());
+}
+
+void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
+    const QString folder = temp.filePath("stopwrite");
+    MakeFiles(folder, 4);
+    const QByteArray earlier = "<html>an earlier page</html>\r\n";
+    QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    TfrmMain window;
+    window.chkIsHtmlOnly->setChecked(false);  // every file goes into the page
+    QStringList texts;
+    bool idleWhenStopReturned = false;
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    // The stop is queued when 0.00 % shows: it is carried out before the
+    // worker's next call into the window, so the writer sees it before the end.
+    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
+        texts << text;
+        if (text != Progress("0.00")) return;
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                window.mnuSuspend->trigger();
+                idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
+            },
+            Qt::QueuedConnection);
+    });
+    window.StartRun(Bytes(folder));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+
+    QVERIFY(idleWhenStopReturned);
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(texts.last(), Text(RunText::kFailed));
+    QVERIFY(!texts.contains(Progress("100.00")));
+    QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(opened.isEmpty());
+}
+
+void MainWindowTest::closingDuringARunWaitsForTheEndNotice() {
+    const QString folder = temp.filePath("close");
+    MakeFiles(folder, 4);
+    TfrmMain window;
+    window.show();
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    bool endedBeforeCloseReturned = false;
+    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
+        if (text != Progress("0.00")) return;
+        QMetaObject::invokeMethod(
+            &window,
+            [&] {
+                // By now the worker has mostly queued its next call: the close
+                // must still get it carried out (a glib dispatcher quirk once
+                // hung here).
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                window.close();
+                endedBeforeCloseReturned = finished.count() == 1 && !window.IsRunning();
+            },
+            Qt::QueuedConnection);
+    });
+    window.StartRun(Bytes(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 20000);
+    QVERIFY(endedBeforeCloseReturned);
+    QCOMPARE(window.lblStat->text(), Text(RunText::kFailed));
+    QVERIFY(!QFile::exists(folder + "/zel_index.html"));
+}
+
+void MainWindowTest::emptyFolderEndsWithFailure() {
+    const QString folder = temp.filePath("empty");
+    QVERIFY(QDir().mkpath(folder));
+    TfrmMain window;
+    QStringList texts;
+    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) { texts << text; });
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(finished.first().first().toBool(), false);
+    QCOMPARE(texts, QStringList({Text(RunText::kReading), Text(RunText::kFailed)}));
+    QVERIFY(!QFile::exists(folder + "/zel_index.html"));
+    QVERIFY(opened.isEmpty());
+    QVERIFY(!window.IsRunning() && window.mnuReadFolder->isEnabled());
+}
+
+void MainWindowTest::runUsesTheSettingsOfItsStart() {
+    const QString folder = temp.filePath("settings");
+    MakeFiles(folder, 2);
+    TfrmMain window;
+    window.radioItems[2]->setChecked(true);
+    window.chkIsHtmlOnly->setChecked(false);
+    window.edtSeparater->setText(QStringLiteral(" :: "));
+    WorkerGate gate;
+    window.finder.SetEntryObserver([&](const clCompositionFolder&) { gate.Arrive(); });
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    window.StartRun(Bytes(folder));
+    QTRY_VERIFY(gate.Reached());
+
+    // Changed behind the run's back: the run keeps what was set at its start.
+    window.radioItems[0]->setChecked(true);
+    window.chkIsHtmlOnly->setChecked(true);
+    window.edtSeparater->setText(QStringLiteral("#"));
+    gate.Open();
+    QVERIFY(finished.wait(20000));
+    QCOMPARE(window.RunSettings().layout, int(LAYOUT_HORIZONTAL));
+    QCOMPARE(window.RunSettings().htmlOnly, false);
+    QCOMPARE(window.RunSettings().separatorText, std::string(" :: "));
+    const QByteArray page = ReadFile(folder + "/zel_index.html");
+    QVERIFY(page.contains("a0.txt") && page.contains("a1.txt"));
+    QVERIFY(page.contains(" :: "));
+    QCOMPARE(window.separator, std::string(" :: "));
+}
+
+void MainWindowTest::commandLineArgument_data() {
+    QTest::addColumn<QString>("argument");  // relative to the test folder
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<QString>("runFolder");
+    QTest::newRow("folder") << "cmd" << true << "cmd";
+    QTest::newRow("file stands for its folder") << "cmd/a0.txt" << true << "cmd";
+    QTest::newRow("bare file name: current folder") << "BARE" << true << "cmd";
+    QTest::newRow("missing path") << "cmd/nothing-here" << false << "";
+    QTest::newRow("empty") << "" << false << "";
+}
+
+void MainWindowTest::commandLineArgument() {
+    QFETCH(QString, argument);
+    QFETCH(bool, runs);
+    QFETCH(QString, runFolder);
+    const QString folder = temp.filePath("cmd");
+    MakeFiles(folder, 1);
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(folder);
+    std::string given;
+    if (argument == "BARE")
+        given = "a0.txt";
+    else if (!argument.isEmpty())
+        given = Bytes(temp.filePath(argument));
+
+    TfrmMain window;
+    QSignalSpy endRequested(&window, &TfrmMain::ProgramEndRequested);
+    QCOMPARE(window.FormCreate(given), runs);
+    QDir::setCurrent(previous);
+    QCOMPARE(window.ExitWhenDone(), runs);
+    QCOMPARE(window.IsRunning(), runs);
+    if (!runs) return;
+    QCOMPARE(window.folderPath, Bytes(temp.filePath(runFolder)));
+    QVERIFY(endRequested.wait(20000));
+    QCOMPARE(endRequested.first().first().toInt(), 0);
+    QVERIFY(QFile::exists(temp.filePath(runFolder) + "/zel_index.html"));
+}
+
+void MainWindowTest::resolveRunFolder_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("folder");  // "@" is the test folder
+    QTest::newRow("folder") << "@/r" << int(RunTarget::Folder) << "@/r";
+    QTest::newRow("trailing slash") << "@/r/" << int(RunTarget::Folder) << "@/r";
+    QTest::newRow("dot parts and doubled slashes") << "@/./r//." << int(RunTarget::Folder) << "@/r";
+    QTest::newRow("file") << "@/r/f.txt" << int(RunTarget::File) << "@/r";
+    QTest::newRow("file name with backslash") << "@/r/x\\y.txt" << int(RunTarget::File) << "@/r";
+    QTest::newRow("relative file") << "f.txt" << int(RunTarget::File) << "@/r";
+    QTest::newRow("relative folder") << "." << int(RunTarget::Folder) << "@/r";
+    QTest::newRow("file as folder") << "@/r/f.txt/" << int(RunTarget::Missing) << "@/r/f.txt";
+    QTest::newRow("missing") << "@/r/none" << int(RunTarget::Missing) << "@/r/none";
+    QTest::newRow("root") << "/" << int(RunTarget::Folder) << "/";
+}
+
+void MainWindowTest::resolveRunFolder() {
+    QFETCH(QString, path);
+    QFETCH(int, target);
+    QFETCH(QString, folder);
+    const QString base = temp.path();
+    QVERIFY(WriteFile(base + "/r/f.txt", "x"));
+    QVERIFY(WriteFile(base + "/r/x\\y.txt", "x"));
+    std::string result;
+    QCOMPARE(int(ResolveRunFolder(Bytes(path.replace("@", base)), Bytes(base + "/r"), result)),
+             target);
+    QCOMPARE(QString::fromStdString(result), folder.replace("@", base));
+}
+
+void MainWindowTest::readFolderCommandRunsOnTheChosenFolder() {
+    const QString folder = temp.filePath("chosen");
+    MakeFiles(folder, 2);
+    TfrmMain window;
+    window.show();
+    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    {
+        // Cancelled: nothing happens.
+        ModalAnswerer answerer;
+        window.mnuReadFolder->trigger();
+        QCOMPARE(answerer.Count(), 1);
+        QVERIFY(!window.IsRunning());
+    }
+    QString prompt;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return;
+        prompt = dialog->windowTitle();
+        dialog->setDirectory(folder);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window.mnuReadFolder->trigger();
+    QCOMPARE(answerer.Count(), 1);
+    QCOMPARE(prompt, Text("HTML目次を生成したいフォルダを指定して下さい。"));
+    QVERIFY(window.IsRunning());
+    QCOMPARE(window.folderPath, Bytes(folder));
+    QVERIFY(finished.wait(20000));
+    QVERIFY(QFile::exists(folder + "/zel_index.html"));
+}
+
+void MainWindowTest::aboutCommandShowsTheVersionWindow() {
+    TfrmMain window;
+    frmVersionInfo = new TfrmVersionInfo(&window);
+    QWidget* shown = nullptr;
+    ModalAnswerer answerer([&](QWidget* modal) {
+        shown = modal;
+        modal->close();
+    });
+    window.mnuAbout->trigger();
+    QCOMPARE(shown, static_cast<QWidget*>(frmVersionInfo));
+    frmVersionInfo = nullptr;
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "fMain_test.moc"
