@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTextLayout>
 #include <QUrl>
@@ -96,8 +97,38 @@ TfrmVersionInfo::TfrmVersionInfo(QWidget* parent) : QDialog(parent) { FormCreate
 TfrmVersionInfo::~TfrmVersionInfo() { FormDestroy(); }
 
 int TfrmVersionInfo::ShowModal() {
-    adjustPosition(parentWidget());
+    CentreOnParent();
     return exec();
+}
+
+void TfrmVersionInfo::CentreOnParent() {
+    QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (over == nullptr || !over->isVisible()) {
+        adjustPosition(over);  // the middle of the screen
+        return;
+    }
+    // Frames count: the window's frame is centred on its parent's. Before its
+    // first showing the window has no frame yet; its parent's stands in.
+    auto frameOf = [](const QWidget* window) {
+        const QRect outer = window->frameGeometry();
+        const QRect inner = window->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    };
+    const QMargins ownFrame = frameOf(this);
+    const QMargins frame = ownFrame.isNull() ? frameOf(over) : ownFrame;
+    const QSize outerSize = size().grownBy(frame);
+    const QRect target(
+        over->frameGeometry().center() - QPoint(outerSize.width() / 2, outerSize.height() / 2),
+        outerSize);
+    QPoint topLeft = target.topLeft();
+    if (const QScreen* screen = over->screen()) {
+        // Kept on the screen, title bar first.
+        const QRect desk = screen->availableGeometry();
+        topLeft.setX(qMax(desk.left(), qMin(topLeft.x(), desk.right() + 1 - outerSize.width())));
+        topLeft.setY(qMax(desk.top(), qMin(topLeft.y(), desk.bottom() + 1 - outerSize.height())));
+    }
+    move(topLeft);
 }
 
 void TfrmVersionInfo::FormCreate() {

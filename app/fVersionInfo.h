@@ -26,6 +26,8 @@ protected:
 private:
     void BuildForm();
     void PlaceControls();
+    /// Places the window's frame in the middle of its parent window's.
+    void CentreOnParent();
 
     void btnOKClick();
     void FormCreate();

@@ -244,9 +244,9 @@ void VersionWindowTest::centredOnItsParentAtEveryShowing() {
     for (const QPoint& place : {QPoint(40, 30), QPoint(260, 170)}) {
         mainWindow.move(place);
         QPoint centre;
-        OnNextModal reader([&](QWidget* modal) { centre = modal->geometry().center(); });
+        OnNextModal reader([&](QWidget* modal) { centre = modal->frameGeometry().center(); });
         window.ShowModal();
-        const QPoint expected = mainWindow.geometry().center();
+        const QPoint expected = mainWindow.frameGeometry().center();
         QVERIFY2((centre - expected).manhattanLength() <= 4,
                  qPrintable(QStringLiteral("centre %1,%2, parent's %3,%4")
                                 .arg(centre.x())
