@@ -11,10 +11,18 @@ namespace DesktopServices {
 
 using UrlOpener = std::function<void(const QUrl&)>;
 
-/// Opens `url` with the desktop (or hands it to the observer when one is set).
+/// Opens `url` with the desktop (or hands it to the observer when one is set,
+/// or writes it to the desktop log when one is named).
 void OpenUrl(const QUrl& url);
 
 /// Replaces the desktop by `opener`; an empty function puts the desktop back.
 void SetUrlOpener(UrlOpener opener);
+
+/// For tests that run the whole program as a child process: when the
+/// environment variable ZELKAT_DESKTOP_LOG names a file, appends `line` to
+/// it and returns true; the caller then launches nothing and waits for no
+/// one (a folder is not opened, a message box closes at once). False when
+/// no log is named.
+bool WriteDesktopLog(const QString& line);
 
 }  // namespace DesktopServices
