@@ -1,1 +1,385 @@
-// Work in progress.
+#include "contents/PageTitle.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/LongPath.h"
+#include "platform/ShiftJisConverter.h"
+#include "text/Iso2022JpToEucJp.h"
+#include "text/TextLineReader.h"
+#include "text/cls_Trim.h"
+
+namespace {
+
+constexpr size_t npos = std::string::npos;
+constexpr uint32_t kTitleBufferSize = 256;
+// Buffers grown beyond this by one huge title line are given back after it.
+constexpr size_t kLargeBuffer = 256u << 10;
+
+/// The character set a page declares, as the first pass finds it.
+enum class CharsetLabel { None, Sjis, Euc, Utf8, Jis };
+
+unsigned char Upper(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
+}
+
+// Does `text`, upper-cased, hold `marker` (in capitals) at `at`?
+bool MarkerAt(std::string_view text, size_t at, std::string_view marker) {
+    if (text.size() - at < marker.size()) return false;
+    for (size_t i = 0; i < marker.size(); ++i) {
+        if (Upper(text[at + i]) != static_cast<unsigned char>(marker[i])) return false;
+    }
+    return true;
+}
+
+// Position of `marker` (in capitals) in `text`, upper-cased, at or after
+// `from`; npos when it is not there.
+size_t FindMarker(std::string_view text, size_t from, std::string_view marker) {
+    const char capital = marker[0];
+    const char small = capital >= 'A' && capital <= 'Z' ? static_cast<char>(capital + 32) : capital;
+    size_t nextCapital = text.find(capital, from);
+    size_t nextSmall = small == capital ? npos : text.find(small, from);
+    for (;;) {
+        const size_t at = std::min(nextCapital, nextSmall);
+        if (at == npos) return npos;
+        if (MarkerAt(text, at, marker)) return at;
+        if (at == nextCapital) nextCapital = text.find(capital, at + 1);
+        if (at == nextSmall) nextSmall = text.find(small, at + 1);
+    }
+}
+
+// The part of a line that marker searches see: a NUL byte ends it.
+std::string_view SearchedPart(std::string_view line) {
+    const void* nul = std::memchr(line.data(), '\0', line.size());
+    return nul ? line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()))
+               : line;
+}
+
+// First pass, one line: false when the line has no "CHARSET"; otherwise the
+// first of the known names after it decides, and none at all means SJIS.
+bool CharsetOfLine(std::string_view line, CharsetLabel& label) {
+    const std::string_view searched = SearchedPart(line);
+    const size_t at = FindMarker(searched, 0, "CHARSET");
+    if (at == npos) return false;
+    struct Name {
+        std::string_view text;
+        CharsetLabel label;
+    };
+    static const Name kNames[] = {{"SHIFT_JIS", CharsetLabel::Sjis},
+                                  {"EUC-JP", CharsetLabel::Euc},
+                                  {"UTF-8", CharsetLabel::Utf8},
+                                  {"ISO-2022-JP", CharsetLabel::Jis}};
+    label = CharsetLabel::Sjis;
+    for (const Name& name : kNames) {
+        if (FindMarker(searched, at, name.text) != npos) {
+            label = name.label;
+            break;
+        }
+    }
+    return true;
+}
+
+// Second pass, one line: the text after the first title or heading marker
+// (<TITLE before <H1, <H2, <H3, wherever they stand), up to its closing
+// marker or the end of the line. false when the line yields none.
+bool TextOfLine(std::string_view line, std::string& text) {
+    static constexpr std::string_view kOpening[] = {"<TITLE", "<H1", "<H2", "<H3"};
+    static constexpr std::string_view kClosing[] = {"</TITLE>", "</H1>", "</H2>", "</H3>"};
+    constexpr size_t kMarkers = 4;
+    const std::string_view searched = SearchedPart(line);
+    size_t first[kMarkers] = {npos, npos, npos, npos};
+    for (size_t at = searched.find('<'); at != npos && first[0] == npos;
+         at = searched.find('<', at + 1)) {
+        for (size_t k = 0; k < kMarkers; ++k) {
+            if (first[k] == npos && MarkerAt(searched, at, kOpening[k])) first[k] = at;
+        }
+    }
+    const size_t tag = static_cast<size_t>(std::find_if(first, first + kMarkers,
+                                                        [](size_t at) { return at != npos; }) -
+                                           first);
+    if (tag == kMarkers) return false;
+    const size_t gt = searched.find('>', first[tag] + kOpening[tag].size());
+    if (gt == npos) return false;
+    const size_t end = FindMarker(searched, gt + 1, kClosing[tag]);
+    // Text is cut from the line as read, which may go on behind a NUL byte.
+    text.assign(end != npos ? line.substr(gt + 1, end - gt - 1) : line.substr(gt + 1));
+    return true;
+}
+
+const char* ConverterOption(CharsetLabel label) {
+    switch (label) {
+        case CharsetLabel::Euc:
+            return "-Esx";
+        case CharsetLabel::Jis:
+            return "-Esx";  // the lines of such a page were turned into EUC-JP
+        case CharsetLabel::Utf8:
+            return "-W8sx";
+        case CharsetLabel::Sjis:
+        case CharsetLabel::None:
+            break;
+    }
+    return "-Ssx";
+}
+
+void SetError(std::string* error, const std::string& path, int reason) {
+    if (error) *error = path + ": " + std::strerror(reason);
+}
+
+// Is `path` a symbolic link whose target cannot be reached?
+bool IsLinkToNowhere(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = slash == npos ? path : path.substr(slash + 1);
+    const int folderFd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
+    if (folderFd < 0) return false;
+    struct stat st;
+    const bool link =
+        fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    close(folderFd);
+    return link && StatLongPath(path, &st) != 0;
+}
+
+// Closes a descriptor when it goes out of scope.
+struct FileCloser {
+    int fd;
+    ~FileCloser() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+}  // namespace
+
+struct PageTitleReader::Impl {
+    ShiftJisConverter converter;
+    TextLineReader lines;
+    std::string eucJpLine;  // a line of an ISO-2022-JP page, turned into EUC-JP
+    std::string text;       // the title as cut from its line
+
+    TitleOutcome Extract(const std::string& path, const std::atomic<bool>& stop,
+                         std::string& title, std::string* error);
+    TitleOutcome Read(const std::string& path, const std::atomic<bool>& stop, std::string& title,
+                      std::string* error);
+};
+
+TitleOutcome PageTitleReader::Impl::Extract(const std::string& path,
+                                            const std::atomic<bool>& stop, std::string& title,
+                                            std::string* error) {
+    title.clear();
+    // Only a regular file is read. O_NONBLOCK: opening a FIFO must not wait
+    // for a writer (it is then seen not to be a regular file and left alone).
+    const int fd = OpenLongPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int reason = errno;
+        // A page that vanished since the scan is no longer there to link to,
+        // and a link that leads nowhere names no page either: both are pages
+        // without a title, not failures.
+        if (reason == ENOENT || IsLinkToNowhere(path)) return TITLE_MISSING;
+        SetError(error, path, reason);
+        return TITLE_OPEN_FAILED;
+    }
+    FileCloser closer{fd};
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        SetError(error, path, errno);
+        return TITLE_OPEN_FAILED;
+    }
+    if (!S_ISREG(st.st_mode)) return TITLE_MISSING;  // FIFO, socket, device, folder
+
+    lines.Start(fd, st.st_size);
+    const TitleOutcome outcome = Read(path, stop, title, error);
+    lines.Finish();
+    if (eucJpLine.capacity() > kLargeBuffer) std::string().swap(eucJpLine);
+    if (text.capacity() > kLargeBuffer) std::string().swap(text);
+    return outcome;
+}
+
+// Both passes over the open page. The first pass keeps what it read, and the
+// second walks those bytes again before it reads on, so the page is read
+// once; the outcome is that of two separate passes.
+TitleOutcome PageTitleReader::Impl::Read(const std::string& path, const std::atomic<bool>& stop,
+                                         std::string& title, std::string* error) {
+    CharsetLabel label = CharsetLabel::None;
+    std::string_view line;
+    for (;;) {
+        if (stop.load(std::memory_order_relaxed)) return TITLE_STOPPED;
+        const TextLineReader::Result result = lines.Next(stop, line);
+        if (result == TextLineReader::END) break;
+        if (result == TextLineReader::STOPPED) return TITLE_STOPPED;
+        if (result == TextLineReader::READ_ERROR) {
+            SetError(error, path, errno);
+            return TITLE_OPEN_FAILED;
+        }
+        if (CharsetOfLine(line, label)) break;
+    }
+
+    if (!lines.Rewind()) {
+        SetError(error, path, errno);
+        return TITLE_OPEN_FAILED;
+    }
+    for (;;) {
+        if (stop.load(std::memory_order_relaxed)) return TITLE_STOPPED;
+        const TextLineReader::Result result = lines.Next(stop, line);
+        if (result == TextLineReader::END) return TITLE_MISSING;
+        if (result == TextLineReader::STOPPED) return TITLE_STOPPED;
+        if (result == TextLineReader::READ_ERROR) {
+            SetError(error, path, errno);
+            return TITLE_OPEN_FAILED;
+        }
+        if (label == CharsetLabel::Jis) {
+            // A kanji's two bytes can be those of "<" and ">": searching the
+            // line as EUC-JP keeps them from passing for markup.
+            Iso2022JpToEucJp(line, eucJpLine);
+            line = eucJpLine;
+        }
+        if (!TextOfLine(line, text)) continue;
+        text = cls_Trim().Trim(StripTags(std::move(text)));
+        if (!text.empty()) break;
+    }
+
+    converter.SetNkfOption(ConverterOption(label));
+    char converted[kTitleBufferSize] = {};
+    uint32_t count = 0;
+    converter.NkfConvertSafe(converted, kTitleBufferSize, &count, text.data(),
+                             static_cast<uint32_t>(text.size()));
+    title.assign(converted, strnlen(converted, kTitleBufferSize));
+    return TITLE_FOUND;
+}
+
+// StripTags repeats: remove the first "<...>" and the first "</...>" after
+// it. Done naively, each round searches and shifts the whole rest of the
+// text, which on a title line of megabytes takes hours. This does the same
+// rounds in one walk. The text is kept as three parts:
+//   done     final bytes; they hold no "<", so no later round touches them;
+//   between  what lies between the pieces removed so far; by how it was
+//            found it holds no "</", except that its last byte may be a "<"
+//            whose "/" is the first byte of the rest;
+//   rest     the untouched end of the original title, from `rest` on.
+// Searches in the original title remember where they came up empty (or
+// what they found), so no stretch of it is searched over and over.
+std::string StripTags(std::string title) {
+    if (title.find('<') == npos) return title;
+    const std::string& original = title;
+    const size_t size = original.size();
+
+    size_t noGreaterFrom = size;  // original[noGreaterFrom..] holds no ">"
+    auto findGreater = [&](size_t from) -> size_t {
+        if (from >= noGreaterFrom) return npos;
+        const void* at = std::memchr(original.data() + from, '>', noGreaterFrom - from);
+        if (!at) {
+            noGreaterFrom = from;
+            return npos;
+        }
+        return static_cast<size_t>(static_cast<const char*>(at) - original.data());
+    };
+    size_t noCloseFrom = size;  // no "</" starts in original[noCloseFrom..]
+    size_t closeSearchFrom = npos, closeFoundAt = npos;  // the last "</" found, and from where
+    auto findClose = [&](size_t from) -> size_t {
+        if (closeFoundAt != npos && from >= closeSearchFrom && from <= closeFoundAt)
+            return closeFoundAt;
+        for (size_t at = from; at < noCloseFrom;) {
+            const void* lt = std::memchr(original.data() + at, '<', noCloseFrom - at);
+            if (!lt) break;
+            at = static_cast<size_t>(static_cast<const char*>(lt) - original.data());
+            if (at + 1 < size && original[at + 1] == '/') {
+                closeSearchFrom = from;
+                closeFoundAt = at;
+                return at;
+            }
+            ++at;
+        }
+        noCloseFrom = std::min(noCloseFrom, from);
+        return npos;
+    };
+
+    std::string done, between;
+    size_t betweenStart = 0;  // bytes of `between` before it are gone
+    size_t rest = 0;
+    for (;;) {
+        // The first "<": in `between`, or else in the rest.
+        const size_t ltInBetween = between.find('<', betweenStart);
+        if (ltInBetween != npos) {
+            done.append(between, betweenStart, ltInBetween - betweenStart);
+            betweenStart = ltInBetween;
+        } else {
+            done.append(between, betweenStart, npos);
+            between.clear();
+            betweenStart = 0;
+            const size_t lt = original.find('<', rest);
+            if (lt == npos) break;
+            done.append(original, rest, lt - rest);
+            rest = lt;
+        }
+        // The first ">" after it.
+        const size_t gtInBetween =
+            ltInBetween != npos ? between.find('>', ltInBetween + 1) : npos;
+        size_t gt = npos;
+        if (gtInBetween == npos) {
+            gt = findGreater(ltInBetween != npos ? rest : rest + 1);
+            if (gt == npos) break;
+        }
+        // The first "</" after that, and the first ">" after it.
+        bool closeAtSeam = false;
+        size_t close = npos, closeEnd = npos;
+        if (gtInBetween != npos) {
+            closeAtSeam = between.size() - 1 > gtInBetween && between.back() == '<' &&
+                          rest < size && original[rest] == '/';
+            if (closeAtSeam) {
+                closeEnd = findGreater(rest + 1);
+            } else if ((close = findClose(rest)) != npos) {
+                closeEnd = findGreater(close + 2);
+            }
+        } else if ((close = findClose(gt + 1)) != npos) {
+            closeEnd = findGreater(close + 2);
+        }
+        // Remove the closing piece (when whole), then the opening one.
+        if (gtInBetween != npos) {
+            betweenStart = gtInBetween + 1;
+            if (closeEnd != npos) {
+                if (closeAtSeam) {
+                    between.pop_back();
+                } else {
+                    between.append(original, rest, close - rest);
+                }
+                rest = closeEnd + 1;
+            }
+        } else {
+            between.clear();
+            betweenStart = 0;
+            if (closeEnd != npos) {
+                between.assign(original, gt + 1, close - gt - 1);
+                rest = closeEnd + 1;
+            } else {
+                rest = gt + 1;
+            }
+        }
+        if (betweenStart > 4096 && betweenStart > between.size() / 2) {
+            between.erase(0, betweenStart);
+            betweenStart = 0;
+        }
+    }
+    done.append(between, betweenStart, npos);
+    done.append(original, std::min(rest, size), npos);
+    return done;
+}
+
+PageTitleReader::PageTitleReader() : impl(std::make_unique<Impl>()) {}
+
+PageTitleReader::~PageTitleReader() = default;
+
+TitleOutcome PageTitleReader::ExtractPageTitle(const std::string& path,
+                                               const std::atomic<bool>& stop, std::string& title,
+                                               std::string* error) {
+    return impl->Extract(path, stop, title, error);
+}
+
+TitleOutcome ExtractPageTitle(const std::string& path, const std::atomic<bool>& stop,
+                              std::string& title) {
+    return PageTitleReader().ExtractPageTitle(path, stop, title);
+}

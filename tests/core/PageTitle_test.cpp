@@ -1,0 +1,371 @@
+#include "contents/PageTitle.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "core/TestSupport.h"
+
+namespace {
+
+const std::string kEsc = "\x1b";
+
+// A literal's bytes, NUL bytes included.
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+std::string Repeat(const std::string& piece, size_t times) {
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// The title of a page holding `bytes`; "MISSING", "STOPPED" or "FAILED" for
+// the other outcomes.
+class PageTitleTest : public ::testing::Test {
+protected:
+    std::string TitleOf(const std::string& bytes) {
+        dir.WriteFile("page.html", bytes);
+        return Describe(dir / "page.html");
+    }
+    std::string Describe(const std::string& path, bool stopped = false) {
+        std::atomic<bool> stop{stopped};
+        std::string title = "left over";
+        switch (reader.ExtractPageTitle(path, stop, title, &error)) {
+            case TITLE_FOUND: return title;
+            case TITLE_MISSING: return title.empty() ? "MISSING" : "MISSING, title " + title;
+            case TITLE_STOPPED: return "STOPPED";
+            case TITLE_OPEN_FAILED: return "FAILED";
+        }
+        return "?";
+    }
+
+    TempDir dir;
+    PageTitleReader reader;
+    std::string error;
+};
+
+// StripTags exactly as its rounds are described: the reference for the
+// one-walk version.
+std::string StripTagsRoundByRound(std::string title) {
+    for (;;) {
+        const size_t lt = title.find('<');
+        if (lt == std::string::npos) return title;
+        const size_t gt = title.find('>', lt + 1);
+        if (gt == std::string::npos) return title;
+        const size_t ct = title.find("</", gt + 1);
+        if (ct != std::string::npos) {
+            const size_t cg = title.find('>', ct + 1);
+            if (cg != std::string::npos) title.erase(ct, cg - ct + 1);
+        }
+        title.erase(lt, gt - lt + 1);
+    }
+}
+
+TEST(StripTags, RemovesOpeningAndFirstClosingPieces) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"My <b>Site</b>", "My Site"},
+        {"<span>A</span>B</i>", "AB"},
+        {"a <br> b", "a  b"},
+        {"x < y", "x < y"},
+        {"", ""},
+        {"no tags", "no tags"},
+        {"<a><b>x</b></a>", "x"},
+        {"<b>x</b", "x</b"},
+        {"<<x>>", ">"},
+        {"<x><</y>/z>", ""},
+        {"a</b>c", "ac"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(StripTags(c.first), c.second);
+        EXPECT_EQ(StripTagsRoundByRound(c.first), c.second);
+    }
+}
+
+TEST(StripTags, AgreesWithTheRoundByRoundRule) {
+    std::mt19937 random(2024);
+    const char alphabet[] = "<>/a";
+    std::uniform_int_distribution<int> letter(0, 3), length(0, 40);
+    for (int round = 0; round < 50000; ++round) {
+        std::string title;
+        for (int i = length(random); i > 0; --i) title += alphabet[letter(random)];
+        ASSERT_EQ(StripTags(title), StripTagsRoundByRound(title)) << "title: " << title;
+    }
+}
+
+TEST(StripTags, HugeTitleOfTagsTakesOneWalk) {
+    // Round by round this would shift megabytes a million times.
+    const std::string title = Repeat("<b>x", 1 << 20) + Repeat("</b>", 1 << 20);
+    EXPECT_EQ(StripTags(title), std::string(1 << 20, 'x'));
+}
+
+// Title bytes that read differently in each encoding, so the converter option
+// shows: ISO-2022-JP 日, then EUC-JP 日.
+const std::string kProbe = kEsc + "$BF|" + kEsc + "(B\xc6\xfc";
+const std::string kAsEuc = kEsc + "$BF|" + kEsc + "(B\x93\xfa";
+const std::string kAsSjis = kEsc + "$BF|" + kEsc + "(B\xc6&#xFFFD;";
+const std::string kAsUtf8 = kEsc + "$BF|" + kEsc + "(B&#xFFFD;&#xFFFD;";
+const std::string kAsJis = "\x93\xfa&#xFFFD;&#xFFFD;";
+
+TEST_F(PageTitleTest, FirstCharsetLineChoosesTheConversion) {
+    struct Case {
+        const char* what;
+        std::string head;
+        const std::string& expected;
+    };
+    const Case cases[] = {
+        {"euc-jp", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">", kAsEuc},
+        {"EUC-JP in capitals", "<META CHARSET=\"EUC-JP\">", kAsEuc},
+        {"Shift_JIS", "<meta charset=Shift_JIS>", kAsSjis},
+        {"utf-8", "<meta charset=\"utf-8\">", kAsUtf8},
+        {"iso-2022-jp", "<meta charset=iso-2022-jp>", kAsJis},
+        {"windows-1252", "<meta charset=windows-1252>", kAsSjis},
+        {"x-sjis", "<meta charset=x-sjis>", kAsSjis},
+        {"value on the next line", "<meta charset=\n\"euc-jp\">", kAsSjis},
+        {"no charset line", "<meta name=x>", kAsSjis},
+        {"first charset line wins", "<meta charset=utf-8>\n<meta charset=euc-jp>", kAsUtf8},
+        {"only what follows CHARSET counts", "<!-- euc-jp --> charset=x", kAsSjis},
+        {"SHIFT_JIS is looked for first", "charset=utf-8; x=shift_jis", kAsSjis},
+        {"charset behind a NUL byte", Bytes("<!--\0 charset=utf-8-->"), kAsSjis},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TitleOf(c.head + "\n<title>" + kProbe + "</title>\n"), c.expected);
+    }
+    // The charset may stand after the title: the first pass reads on for it.
+    EXPECT_EQ(TitleOf("<title>" + kProbe + "</title>\n<meta charset=euc-jp>\n"), kAsEuc);
+}
+
+TEST_F(PageTitleTest, FindsTitleOrFirstHeadingByTheLineRules) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<title>Home</title>", "Home"},
+        {"<TiTlE>Home</tItLe>", "Home"},
+        {"<h1>Head</h1><title>Doc</title>", "Doc"},
+        {"<h3>Three</h3><h2>Two</h2>", "Two"},
+        {"<title></title>\n<p>text</p>\n<h2>Second</h2>\n<h1>Later</h1>", "Second"},
+        {"<title lang=\"ja\">Home</title>", "Home"},
+        {"<title>\nHome\n</title>\n<h1>Head</h1>", "Head"},
+        {"<title>\nHome\n</title>", "MISSING"},
+        {"<title  \n<h1>Head</h1>", "Head"},
+        {"<title>  Home </title>", "Home"},
+        {"<title>My <b>Site</b></title>", "My Site"},
+        {"<title>Rest of the line", "Rest of the line"},
+        {"<title>A</h1>B", "AB"},
+        {"<title> </title>\n<h1>   </h1>", "MISSING"},
+        {"<title>a &amp; b</title>", "a &amp; b"},
+        {"<title>x < y</title>", "x < y"},
+        {"<title>Home</title>\r\n", "Home"},
+        {"<ti\rtle>Ho\rme</title>", "Home"},
+        {"\x1a<title>Home</title>", "MISSING"},
+        {"<title>Home\x1a</title>", "Home"},
+        {Bytes("<p>\0<title>Home</title>"), "MISSING"},
+        {Bytes("<title>Ho\0me</title>"), "Ho"},
+        {"", "MISSING"},
+        {"<p>no markers here</p>\n", "MISSING"},
+        {Bytes("\xff\xfe<\0t\0i\0t\0l\0e\0>\0H\0<\0/\0t\0i\0t\0l\0e\0>\0\n\0"), "MISSING"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(TitleOf(c.first), c.second);
+    }
+}
+
+TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
+    // Sjis: 日本〜‖−￠￡￢ｱｲ; the CP932 bytes stay as they are.
+    const std::string sjis = "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2";
+    const struct {
+        const char* what;
+        std::string page, expected;
+    } cases[] = {
+        {"Shift_JIS", "<meta charset=Shift_JIS>\n<title>" + sjis + "</title>", sjis},
+        {"no charset means Shift_JIS", "<title>" + sjis + "</title>", sjis},
+        {"EUC-JP",
+         "<meta charset=EUC-JP>\n<title>\xc6\xfc\xcb\xdc\xa1\xc1\xa1\xc2\xa1\xdd\xa1\xf1\xa1\xf2"
+         "\xa2\xcc\x8e\xb1\x8e\xb2</title>",
+         sjis},
+        {"ISO-2022-JP",
+         "<meta charset=ISO-2022-JP>\n<title>" + kEsc + "$BF|K\\!A!B!]!q!r\"L" + kEsc + "(I12" +
+             kEsc + "(B</title>",
+         sjis},
+        {"UTF-8",
+         "<meta charset=UTF-8>\n<title>日本〜‖−￠￡￢ｱｲ～∥－😀</title>",
+         "\x93\xfa\x96\x7b&#x301C;&#x2016;&#x2212;\x81\x91\x81\x92\x81\xca\xb1\xb2\x81\x60\x81\x61"
+         "\x81\x7c&#x1F600;"},
+        {"invalid UTF-8", "<meta charset=UTF-8>\n<title>a\xff" "b</title>", "a&#xFFFD;b"},
+        // In ISO-2022-JP 屡云昭 are the bytes "<H1>><", and 実云 are "<B1>".
+        {"kanji bytes are not markup",
+         "<meta charset=iso-2022-jp>\n<p>" + kEsc + "$B<H1>><" + kEsc + "(B</p>\n<title>" + kEsc +
+             "$B<B1>" + kEsc + "(B</title>",
+         "\x8e\xc0\x89\x5d"},
+        {"UTF-16 with BOM", Bytes("\xff\xfe<\0h\0\x31\0>\0A\0"), "MISSING"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TitleOf(c.page), c.expected);
+    }
+}
+
+TEST_F(PageTitleTest, TitleFitsIn255BytesWithoutCuttingACharacter) {
+    EXPECT_EQ(TitleOf("<meta charset=utf-8><title>" + Repeat("日", 200) + "</title>"),
+              Repeat("\x93\xfa", 127));
+    EXPECT_EQ(TitleOf("<meta charset=utf-8><title>x" + Repeat("😀", 40) + "</title>"),
+              "x" + Repeat("&#x1F600;", 28));
+    EXPECT_EQ(TitleOf("<title>" + std::string(300, 'a') + "</title>"), std::string(255, 'a'));
+}
+
+TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
+    // The charset line stands behind more bytes than are kept for the second
+    // pass, which must then read the page again from its start.
+    const std::string filler = Repeat(Repeat("f", 99) + "\n", 50000);  // 5 MB of lines
+    EXPECT_EQ(TitleOf("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"), "\x93\xfa");
+    // And a title far down a page whose charset comes first.
+    EXPECT_EQ(TitleOf("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
+    // A reader that read a large page finds a small one as a fresh reader does.
+    EXPECT_EQ(TitleOf("<title>Small</title>"), "Small");
+}
+
+TEST_F(PageTitleTest, VeryLongTitleLineEndsInBoundedTime) {
+    // 12 MB of tags on the title line, read in many steps.
+    EXPECT_EQ(TitleOf("<title>" + Repeat("<b>x</b>", 1500000) + "\n"), std::string(255, 'x'));
+}
+
+// Bytes this process has read through read(2) and the like, or -1.
+long long BytesReadSoFar() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") return value;
+    }
+    return -1;
+}
+
+// Runs `body` in a child process, killed after `seconds`; its exit status,
+// or -1 when it did not end by itself.
+template <typename Body>
+int InChild(int seconds, Body body) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        alarm(static_cast<unsigned>(seconds));
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PageTitleTest, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(mkfifo((dir / "fifo.html").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("nowhere.html", (dir / "dangling.html").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir / "zero.html").c_str()), 0);
+    ASSERT_EQ(symlink("loop.html", (dir / "loop.html").c_str()), 0);
+    dir.MakeFolder("folder.html");
+    for (const char* name : {"fifo.html", "dangling.html", "zero.html", "loop.html", "folder.html",
+                             "vanished.html"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        // A child, so that a read that blocks or never ends fails the test
+        // instead of hanging it.
+        const int outcome = InChild(20, [&] {
+            std::atomic<bool> stop{false};
+            std::string title;
+            return static_cast<int>(ExtractPageTitle(path, stop, title));
+        });
+        EXPECT_EQ(outcome, TITLE_MISSING);
+    }
+}
+
+TEST_F(PageTitleTest, UnreadablePageFailsNamingIt) {
+    dir.WriteFile("readable.html", "<title>Open</title>");
+    dir.WriteFile("locked.html", "<title>Locked</title>");
+    ASSERT_EQ(chmod((dir / "locked.html").c_str(), 0), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    // Permission bits do not hold for root: read as an unprivileged user then.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const int status = InChild(20, [&] {
+        close(pipeFds[0]);
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                               setresuid(65534, 65534, 65534) != 0))
+            return 77;
+        PageTitleReader childReader;
+        std::atomic<bool> stop{false};
+        std::string report;
+        for (const char* name : {"readable.html", "locked.html"}) {
+            std::string title, why;
+            const TitleOutcome outcome = childReader.ExtractPageTitle(dir / name, stop, title, &why);
+            report += std::to_string(outcome) + " " + title + " " + why + "\n";
+        }
+        return write(pipeFds[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
+    });
+    close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
+    close(pipeFds[0]);
+    if (status == 77) GTEST_SKIP() << "cannot drop to an unprivileged user here";
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(report, std::to_string(TITLE_FOUND) + " Open \n" + std::to_string(TITLE_OPEN_FAILED) +
+                          "  " + (dir / "locked.html") + ": Permission denied\n");
+}
+
+TEST_F(PageTitleTest, StopRequestEndsTheRead) {
+    dir.WriteFile("page.html", "<title>Home</title>\n");
+    EXPECT_EQ(Describe(dir / "page.html", true), "STOPPED");
+    dir.WriteFile("empty.html", "");
+    EXPECT_EQ(Describe(dir / "empty.html", true), "STOPPED");
+
+    // A page of 4 GB without a single line end (sparse, so it costs no disk):
+    // the stop, requested once the reading is well under way, must be seen
+    // between the reads of its one line, long before the page's end.
+    const std::string huge = dir / "huge.html";
+    const off_t hugeSize = off_t(4) << 30;
+    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, hugeSize), 0);
+    close(fd);
+    const long long readBefore = BytesReadSoFar();
+    ASSERT_GE(readBefore, 0) << "no /proc/self/io";
+    std::atomic<bool> stop{false}, done{false};
+    std::thread stopper([&] {
+        while (!done && BytesReadSoFar() - readBefore < (64 << 20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop = true;
+    });
+    std::string title;
+    const TitleOutcome outcome = reader.ExtractPageTitle(huge, stop, title);
+    done = true;
+    stopper.join();
+    EXPECT_EQ(outcome, TITLE_STOPPED);
+    EXPECT_EQ(title, "");
+    EXPECT_LT(BytesReadSoFar() - readBefore, hugeSize / 2);
+}
+
+TEST_F(PageTitleTest, EveryOutcomeClosesThePage) {
+    dir.MakeFolder("folder.html");
+    const int before = OpenDescriptorCount();
+    EXPECT_EQ(TitleOf("<title>Home</title>"), "Home");
+    EXPECT_EQ(TitleOf("<p>none</p>"), "MISSING");
+    EXPECT_EQ(Describe(dir / "page.html", true), "STOPPED");
+    EXPECT_EQ(Describe(dir / "folder.html"), "MISSING");
+    EXPECT_EQ(Describe(dir / "missing.html"), "MISSING");
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "text/TextLineReader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr size_t kFirstStep = 4u << 10;
+constexpr size_t kLargestStep = 64u << 10;
+// Buffers grown beyond this by one large file are given back after it.
+constexpr size_t kLargeBuffer = 256u << 10;
+constexpr char kEndOfInput = 0x1A;
+
+}  // namespace
+
+// A line delivered straight from the kept bytes is never longer than they
+// are, so it is never longer than the limit either.
+static_assert(TextLineReader::kKeepLimit <= TextLineReader::kLineLimit, "keep limit too large");
+
+TextLineReader::TextLineReader() = default;
+TextLineReader::~TextLineReader() = default;
+
+void TextLineReader::Start(int file, off_t size) {
+    fd = file;
+    knownSize = size;
+    fileOffset = 0;
+    used = position = 0;
+    nextStep = kFirstStep;
+    keepingAll = true;
+    ended = false;
+}
+
+TextLineReader::Result TextLineReader::Next(const std::atomic<bool>& stop,
+                                            std::string_view& line) {
+    lineCopy.clear();
+    bool begun = false;  // part of the line is already in lineCopy
+    for (;;) {
+        if (position < used) {
+            const char* begin = data.get() + position;
+            const size_t available = used - position;
+            const auto* lineFeed = static_cast<const char*>(std::memchr(begin, '\n', available));
+            const size_t length = lineFeed ? static_cast<size_t>(lineFeed - begin) : available;
+            position += length + (lineFeed ? 1 : 0);
+            if (lineFeed && !begun) {
+                // The whole line is in the buffer: hand it out as it stands
+                // when it has no CR, or only one at its end.
+                const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', length));
+                if (!cr || cr == begin + length - 1) {
+                    line = std::string_view(begin, cr ? length - 1 : length);
+                    return LINE;
+                }
+            }
+            AppendToLine(begin, length);
+            begun = true;
+            if (lineFeed) {
+                line = lineCopy;
+                return LINE;
+            }
+            continue;
+        }
+        if (ended) {
+            if (!begun) return END;
+            line = lineCopy;
+            return LINE;
+        }
+        if (stop.load(std::memory_order_relaxed)) return STOPPED;
+        if (!Fill()) return READ_ERROR;
+    }
+}
+
+bool TextLineReader::Rewind() {
+    if (keepingAll) {
+        position = 0;
+        keepingAll = false;  // nothing more needs to be kept for a replay
+        return true;
+    }
+    if (lseek(fd, 0, SEEK_SET) < 0) return false;
+    fileOffset = 0;
+    used = position = 0;
+    nextStep = kFirstStep;
+    ended = false;
+    return true;
+}
+
+void TextLineReader::Finish() {
+    fd = -1;
+    used = position = 0;
+    if (capacity > kLargeBuffer) {
+        data.reset();
+        capacity = 0;
+    }
+    if (lineCopy.capacity() > kLargeBuffer) std::string().swap(lineCopy);
+}
+
+// Reads the next step of the file behind the bytes in `data`, all of which
+// have been delivered. false with errno set on a read error.
+bool TextLineReader::Fill() {
+    const size_t step = nextStep;
+    nextStep = std::min(nextStep * 2, kLargestStep);
+    if (!keepingAll || used + step > kKeepLimit) {
+        keepingAll = false;
+        used = position = 0;
+    }
+    Reserve(used + step);
+    char* target = data.get() + used;
+    ssize_t got;
+    do {
+        got = read(fd, target, step);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return false;
+    if (got == 0) {
+        ended = true;
+        return true;
+    }
+    fileOffset += got;
+    size_t length = static_cast<size_t>(got);
+    if (const void* end = std::memchr(target, kEndOfInput, length)) {
+        length = static_cast<size_t>(static_cast<const char*>(end) - target);
+        ended = true;
+    }
+    used += length;
+    if (knownSize > 0 && fileOffset >= knownSize) ended = true;
+    return true;
+}
+
+void TextLineReader::Reserve(size_t needed) {
+    if (needed <= capacity) return;
+    const size_t grown = std::max(needed, capacity * 2);
+    std::unique_ptr<char[]> larger(new char[grown]);  // left uninitialised: read() fills it
+    if (used > 0) std::memcpy(larger.get(), data.get(), used);
+    data = std::move(larger);
+    capacity = grown;
+}
+
+void TextLineReader::AppendToLine(const char* bytes, size_t length) {
+    const char* end = bytes + length;
+    while (bytes < end && lineCopy.size() < kLineLimit) {
+        const auto* cr = static_cast<const char*>(std::memchr(bytes, '\r', end - bytes));
+        const char* pieceEnd = cr ? cr : end;
+        const size_t room = kLineLimit - lineCopy.size();
+        lineCopy.append(bytes, std::min(static_cast<size_t>(pieceEnd - bytes), room));
+        bytes = cr ? cr + 1 : end;
+    }
+}
