@@ -1,0 +1,217 @@
+// The window program as a whole: command-line runs ending by themselves with
+// their exit status, the idle window for a missing path, and one copy per
+// program file name (also after a copy crashed).
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/SingleInstance.h"
+#include "app/WindowSession.h"
+#include "app/WindowTestSupport.h"
+#include "app/fMain.h"
+
+using namespace testing_support;
+
+namespace {
+
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* variable, const QByteArray& value)
+        : name(variable), had(qEnvironmentVariableIsSet(variable)), old(qgetenv(variable)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment() {
+        if (had)
+            qputenv(name, old);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char* name;
+    bool had;
+    QByteArray old;
+};
+
+}  // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void commandLineRunEndsWithItsStatus_data();
+    void commandLineRunEndsWithItsStatus();
+    void missingPathOpensTheIdleWindow();
+    void secondCopyIsRefusedAndACrashedCopyBlocksNothing();
+    void refusedCopyShowsTheMessageAndEnds();
+    void lockFolderMustBePrivate();
+
+private:
+    /// Starts the program with `arguments`, its locks in this test's folder.
+    void Start(QProcess& process, const QStringList& arguments, const QString& workingFolder = {});
+    /// True once a copy of the program holds its lock.
+    bool ProgramHoldsTheLock();
+
+    QTemporaryDir temp;
+    QString lockFolder;
+};
+
+void ProgramTest::initTestCase() {
+    QApplication::setApplicationName(QStringLiteral("Zelkat"));
+    lockFolder = temp.filePath("locks");
+    QVERIFY(QDir().mkpath(lockFolder));
+}
+
+void ProgramTest::Start(QProcess& process, const QStringList& arguments,
+                        const QString& workingFolder) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("ZELKAT_LOCK_DIR", lockFolder);
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
+    process.start(QStringLiteral(ZELKAT_EXE), arguments);
+    QVERIFY(process.waitForStarted(10000));
+}
+
+bool ProgramTest::ProgramHoldsTheLock() {
+    ScopedEnvironment locks("ZELKAT_LOCK_DIR", QFile::encodeName(lockFolder));
+    SingleInstance probe;
+    std::string error;
+    return probe.Acquire("zelkat", error) == SingleInstance::Claim::HeldByAnother;
+}
+
+void ProgramTest::commandLineRunEndsWithItsStatus_data() {
+    QTest::addColumn<QString>("argument");      // relative to the test folder, or a bare name
+    QTest::addColumn<QString>("workingFolder"); // relative to the test folder
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("pageFolder");    // empty: no page anywhere
+    QTest::newRow("folder") << "@/site" << "" << 0 << "site";
+    QTest::newRow("file stands for its folder") << "@/site/b.txt" << "" << 0 << "site";
+    QTest::newRow("bare file name") << "b.txt" << "site" << 0 << "site";
+    QTest::newRow("relative folder") << "site" << "." << 0 << "site";
+    QTest::newRow("empty folder") << "@/empty" << "" << 1 << "";
+}
+
+void ProgramTest::commandLineRunEndsWithItsStatus() {
+    QFETCH(QString, argument);
+    QFETCH(QString, workingFolder);
+    QFETCH(int, status);
+    QFETCH(QString, pageFolder);
+    QTemporaryDir run;
+    QVERIFY(WriteFile(run.filePath("site/a.html"), "<title>A</title>\n"));
+    QVERIFY(WriteFile(run.filePath("site/b.txt"), "b"));
+    QVERIFY(QDir().mkpath(run.filePath("empty")));
+    QProcess program;
+    Start(program, {QString(argument).replace("@", run.path())},
+          workingFolder.isEmpty() ? QString() : run.filePath(workingFolder));
+    QVERIFY2(program.waitForFinished(30000), "the program did not end by itself");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    for (const char* folder : {"site", "empty"}) {
+        const bool page = QFile::exists(run.filePath(QString::fromLatin1(folder) + "/zel_index.html"));
+        QCOMPARE(page, pageFolder == QLatin1String(folder));
+    }
+}
+
+void ProgramTest::missingPathOpensTheIdleWindow() {
+    QProcess program;
+    Start(program, {temp.filePath("no/such/folder")});
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
+    // Up and holding its lock; a run on a missing path would end the program.
+    QVERIFY(!program.waitForFinished(500));
+    QCOMPARE(program.state(), QProcess::Running);
+    program.kill();
+    QVERIFY(program.waitForFinished(10000));
+}
+
+void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
+    QTemporaryDir run;
+    QVERIFY(WriteFile(run.filePath("site/a.txt"), "a"));
+    QProcess first;
+    Start(first, {});
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
+
+    // The refused copy tells so on stderr, then waits in its message box.
+    QProcess second;
+    Start(second, {run.filePath("site")});
+    QByteArray errors;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (errors += second.readAllStandardError()).contains(QByteArray(RunText::kSecondCopy)),
+        20000);
+    QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
+    second.kill();
+    QVERIFY(second.waitForFinished(10000));
+    QCOMPARE(first.state(), QProcess::Running);  // the first copy is untouched
+
+    // A copy that dies holds nothing: the next one starts, runs and ends.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QProcess third;
+    Start(third, {run.filePath("site")});
+    QVERIFY(third.waitForFinished(30000));
+    QCOMPARE(third.exitCode(), 0);
+    QVERIFY(QFile::exists(run.filePath("site/zel_index.html")));
+}
+
+void ProgramTest::refusedCopyShowsTheMessageAndEnds() {
+    ScopedEnvironment locks("ZELKAT_LOCK_DIR", QFile::encodeName(lockFolder));
+    SingleInstance running;
+    std::string error;
+    QCOMPARE(running.Acquire("refusal-test", error), SingleInstance::Claim::Owned);
+
+    ModalAnswerer answerer;
+    QCOMPARE(RunWindowSession("", "refusal-test"), 1);
+    QCOMPARE(answerer.Count(), 1);
+    QCOMPARE(answerer.LastCaption(), QStringLiteral("Zelkat"));
+    QCOMPARE(answerer.LastText(), Text(RunText::kSecondCopy));
+    QVERIFY(frmMain == nullptr);  // no window was made
+
+    // Another program file name is not excluded.
+    SingleInstance other;
+    QCOMPARE(other.Acquire("refusal-test-2", error), SingleInstance::Claim::Owned);
+}
+
+void ProgramTest::lockFolderMustBePrivate() {
+    const QString base = temp.filePath("tmp");
+    QVERIFY(QDir().mkpath(base));
+    ScopedEnvironment noChoice("ZELKAT_LOCK_DIR", QByteArray());
+    ScopedEnvironment noRuntime("XDG_RUNTIME_DIR", QByteArray());
+    ScopedEnvironment tempFolder("TMPDIR", QFile::encodeName(base));
+    const QString own = base + QStringLiteral("/zelkat-%1").arg(getuid());
+
+    std::string folder;
+    std::string error;
+    QVERIFY2(SingleInstance::LockFolder(folder, error), error.c_str());
+    QCOMPARE(QString::fromStdString(folder), own);
+    struct stat status;
+    QCOMPARE(lstat(folder.c_str(), &status), 0);
+    QCOMPARE(status.st_mode & 0777, 0700u);
+
+    // Planted by someone else: a link, or a folder that others may write to.
+    QVERIFY(QDir(own).removeRecursively());
+    QVERIFY(QDir().mkpath(base + "/elsewhere"));
+    QVERIFY(QFile::link(base + "/elsewhere", own));
+    QVERIFY(!SingleInstance::LockFolder(folder, error));
+    QVERIFY(QString::fromStdString(error).contains(own));
+    SingleInstance instance;
+    QCOMPARE(instance.Acquire("zelkat", error), SingleInstance::Claim::Unavailable);
+    QVERIFY(!QFile::exists(base + "/elsewhere/zelkat.lock"));
+
+    QVERIFY(QFile::remove(own));
+    QVERIFY(QDir().mkpath(own));
+    QVERIFY(chmod(own.toLocal8Bit().constData(), 0777) == 0);
+    QVERIFY(!SingleInstance::LockFolder(folder, error));
+}
+
+QTEST_MAIN(ProgramTest)
+#include "program_test.moc"
