@@ -18,8 +18,12 @@ namespace {
 // One scratch page for the whole session, rewritten for each input.
 const std::string& ScratchPage() {
     static const std::string path = [] {
+        // In memory where there is a tmpfs: a page is written for every input.
         const char* temp = std::getenv("TMPDIR");
-        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/zelkat-fuzz-XXXXXX.html";
+        const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                   : temp && *temp             ? temp
+                                                               : "/tmp";
+        std::string pattern = folder + "/zelkat-fuzz-XXXXXX.html";
         int fd = mkstemps(&pattern[0], 5);
         if (fd < 0) std::abort();
         close(fd);
@@ -39,6 +43,22 @@ void WritePage(const uint8_t* data, size_t size) {
         done += static_cast<size_t>(n);
     }
     close(fd);
+}
+
+// Tag stripping done the plain way, round by round: the first "<...>" and
+// the first "</...>" after it go, until no "<" has a ">" after it. The
+// product does the same rounds in one walk; both must agree.
+std::string StripTagsRoundByRound(std::string title) {
+    for (;;) {
+        const size_t lt = title.find('<');
+        if (lt == std::string::npos) return title;
+        const size_t gt = title.find('>', lt + 1);
+        if (gt == std::string::npos) return title;
+        const size_t ct = title.find("</", gt + 1);
+        const size_t cg = ct == std::string::npos ? ct : title.find('>', ct + 1);
+        if (ct != std::string::npos && cg != std::string::npos) title.erase(ct, cg - ct + 1);
+        title.erase(lt, gt - lt + 1);
+    }
 }
 
 }  // namespace
@@ -67,11 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(fresh.ExtractPageTitle(ScratchPage(), stop, stoppedTitle) == TITLE_STOPPED,
                "stop request ignored");
 
-    // Tag stripping leaves no "<" that has a ">" after it.
-    const std::string stripped = StripTags(std::string(reinterpret_cast<const char*>(data), size));
-    const size_t lt = stripped.find('<');
-    FUZZ_CHECK(lt == std::string::npos || stripped.find('>', lt + 1) == std::string::npos,
-               "a tag is left after StripTags");
-    FUZZ_CHECK(stripped.size() <= size, "StripTags made the text longer");
+    // Tag stripping on the raw bytes, against the plain rounds.
+    const std::string raw(reinterpret_cast<const char*>(data), size);
+    FUZZ_CHECK(StripTags(raw) == StripTagsRoundByRound(raw), "StripTags differs from its rounds");
     return 0;
 }
