@@ -4,7 +4,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "app/DesktopServices.h"
+
 void ShowMessage(QWidget* parent, const QString& text) {
+    // A test running the whole program reads the message from the log instead.
+    if (DesktopServices::WriteDesktopLog(QStringLiteral("message ") + text)) return;
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     parent);
     box.setTextFormat(Qt::PlainText);

@@ -58,7 +58,8 @@ private slots:
 
 private:
     /// Starts the program with `arguments`, its locks in this test's folder.
-    void Start(QProcess& process, const QStringList& arguments, const QString& workingFolder = {});
+    void Start(QProcess& process, const QStringList& arguments, const QString& workingFolder = {},
+               const QString& desktopLog = {});
     /// True once a copy of the program holds its lock.
     bool ProgramHoldsTheLock();
 
@@ -73,9 +74,10 @@ void ProgramTest::initTestCase() {
 }
 
 void ProgramTest::Start(QProcess& process, const QStringList& arguments,
-                        const QString& workingFolder) {
+                        const QString& workingFolder, const QString& desktopLog) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("ZELKAT_LOCK_DIR", lockFolder);
+    if (!desktopLog.isEmpty()) environment.insert("ZELKAT_DESKTOP_LOG", desktopLog);
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     process.setProcessEnvironment(environment);
     if (!workingFolder.isEmpty()) process.setWorkingDirectory(workingFolder);
@@ -112,8 +114,9 @@ void ProgramTest::commandLineRunEndsWithItsStatus() {
     QVERIFY(WriteFile(run.filePath("site/b.txt"), "b"));
     QVERIFY(QDir().mkpath(run.filePath("empty")));
     QProcess program;
+    const QString log = run.filePath("desktop.log");
     Start(program, {QString(argument).replace("@", run.path())},
-          workingFolder.isEmpty() ? QString() : run.filePath(workingFolder));
+          workingFolder.isEmpty() ? QString() : run.filePath(workingFolder), log);
     QVERIFY2(program.waitForFinished(30000), "the program did not end by itself");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
@@ -121,6 +124,12 @@ void ProgramTest::commandLineRunEndsWithItsStatus() {
         const bool page = QFile::exists(run.filePath(QString::fromLatin1(folder) + "/zel_index.html"));
         QCOMPARE(page, pageFolder == QLatin1String(folder));
     }
+    // The page's folder is opened after a success only.
+    const QString opened = QString::fromUtf8(ReadFile(log));
+    if (pageFolder.isEmpty())
+        QCOMPARE(opened, QString());
+    else
+        QCOMPARE(opened, "open " + QUrl::fromLocalFile(run.filePath(pageFolder)).toString() + "\n");
 }
 
 void ProgramTest::missingPathOpensTheIdleWindow() {
@@ -141,16 +150,16 @@ void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
     Start(first, {});
     QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
 
-    // The refused copy tells so on stderr, then waits in its message box.
+    // The refused copy says so on stderr and in its message box (here: the
+    // desktop log, which closes the box at once), then ends by itself.
     QProcess second;
-    Start(second, {run.filePath("site")});
-    QByteArray errors;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (errors += second.readAllStandardError()).contains(QByteArray(RunText::kSecondCopy)),
-        20000);
+    const QString log = run.filePath("desktop.log");
+    Start(second, {run.filePath("site")}, {}, log);
+    QVERIFY2(second.waitForFinished(30000), "the refused copy did not end");
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY(second.readAllStandardError().contains(QByteArray(RunText::kSecondCopy)));
+    QCOMPARE(QString::fromUtf8(ReadFile(log)), "message " + Text(RunText::kSecondCopy) + "\n");
     QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
-    second.kill();
-    QVERIFY(second.waitForFinished(10000));
     QCOMPARE(first.state(), QProcess::Running);  // the first copy is untouched
 
     // A copy that dies holds nothing: the next one starts, runs and ends.
