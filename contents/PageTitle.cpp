@@ -113,6 +113,24 @@ bool TextOfLine(std::string_view line, std::string& text) {
     return true;
 }
 
+// Can the EUC-JP translation of an ISO-2022-JP line hold a title or heading
+// marker? Its ASCII bytes are those of the line as read, less the escape
+// sequences and shifts, so a marker's "<" is a "<" of the line that a T or H
+// follows, or an ESC, SO or SI that the translation removes. Saves translating
+// the many lines of a page that cannot hold one.
+bool MayHoldMarkerAsEucJp(std::string_view line) {
+    for (size_t at = line.find('<'); at != npos && at + 1 < line.size();
+         at = line.find('<', at + 1)) {
+        switch (line[at + 1]) {
+            case 'T': case 't': case 'H': case 'h': case '\x1b': case '\x0e': case '\x0f':
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 const char* ConverterOption(CharsetLabel label) {
     switch (label) {
         case CharsetLabel::Euc:
@@ -191,6 +209,7 @@ TitleOutcome PageTitleReader::Impl::Extract(const std::string& path,
         return TITLE_OPEN_FAILED;
     }
     if (!S_ISREG(st.st_mode)) return TITLE_MISSING;  // FIFO, socket, device, folder
+    // O_NONBLOCK stays set: it changes nothing for reads of a regular file.
 
     lines.Start(fd, st.st_size);
     const TitleOutcome outcome = Read(path, stop, title, error);
@@ -235,6 +254,7 @@ TitleOutcome PageTitleReader::Impl::Read(const std::string& path, const std::ato
         if (label == CharsetLabel::Jis) {
             // A kanji's two bytes can be those of "<" and ">": searching the
             // line as EUC-JP keeps them from passing for markup.
+            if (!MayHoldMarkerAsEucJp(line)) continue;
             Iso2022JpToEucJp(line, eucJpLine);
             line = eucJpLine;
         }

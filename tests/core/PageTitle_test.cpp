@@ -213,6 +213,8 @@ TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
          "<meta charset=iso-2022-jp>\n<p>" + kEsc + "$B<H1>><" + kEsc + "(B</p>\n<title>" + kEsc +
              "$B<B1>" + kEsc + "(B</title>",
          "\x8e\xc0\x89\x5d"},
+        {"a shift back to ASCII inside a marker",
+         "<meta charset=iso-2022-jp>\n<p>text</p><" + kEsc + "(Btitle>Home</title>", "Home"},
         {"UTF-16 with BOM", Bytes("\xff\xfe<\0h\0\x31\0>\0A\0"), "MISSING"},
     };
     for (const auto& c : cases) {
