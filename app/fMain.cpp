@@ -151,32 +151,47 @@ void TfrmMain::BuildForm() {
 }
 
 void TfrmMain::FitTextsToFont(QWidget* client) {
-    // The form is laid out for one font; with another, a text can be wider
-    // than its control. Such a control grows to the right (the separator box
+    // The form is laid out for one font and one style; with others, a text
+    // can be wider than its control, and the group's caption can take more
+    // room above the items. Controls grow to the right (the separator box
     // moves right of the third item's text), and the window only grows when
     // that would leave its frame.
     int clientWidth = 233;
+    int clientHeight = 151;
     const int checkWidth = std::max(chkIsHtmlOnly->width(), chkIsHtmlOnly->sizeHint().width());
     chkIsHtmlOnly->resize(checkWidth, chkIsHtmlOnly->height());
     clientWidth = std::max(clientWidth, chkIsHtmlOnly->x() + checkWidth + 8);
 
+    // The items share the group's room below its caption evenly.
+    const int itemHeight = QFontMetrics(RadioGroup1->font()).height() + 4;
+    const QRect room = RadioGroup1->contentsRect();
+    const int lacking = std::max(0, 3 * itemHeight - room.height());
+    RadioGroup1->resize(RadioGroup1->width(), RadioGroup1->height() + lacking);
+    clientHeight += lacking;
+    const int step = (room.height() + lacking) / 3;
     int itemWidth = 0;
     for (QRadioButton* item : radioItems) itemWidth = std::max(itemWidth, item->sizeHint().width());
-    const int thirdRight = RadioGroup1->x() + radioItems[2]->x() + radioItems[2]->sizeHint().width();
-    const int editX = std::max(edtSeparater->x(), thirdRight);
-    edtSeparater->move(editX, edtSeparater->y());
+    for (int index = 0; index < 3; ++index)
+        radioItems[index]->setGeometry(radioItems[index]->x(), room.top() + index * step,
+                                       radioItems[index]->width(), step);
+
+    // The separator box: right of the third item's text, level with it.
+    QRadioButton* third = radioItems[2];
+    const int editX = std::max(edtSeparater->x(), RadioGroup1->x() + third->x() + third->sizeHint().width());
+    const int editY = RadioGroup1->y() + third->y() + (third->height() - edtSeparater->height()) / 2;
+    edtSeparater->move(editX, editY);
     // The box stays inside the group's frame, and every item inside the group.
     const int groupRight = std::max({RadioGroup1->x() + RadioGroup1->width(),
                                      editX + edtSeparater->width() + 4,
-                                     RadioGroup1->x() + radioItems[0]->x() + itemWidth + 4});
+                                     RadioGroup1->x() + third->x() + itemWidth + 4});
     RadioGroup1->resize(groupRight - RadioGroup1->x(), RadioGroup1->height());
     for (QRadioButton* item : radioItems)
         item->resize(std::max(item->width(), RadioGroup1->width() - 2 * item->x()),
                      item->height());
     clientWidth = std::max(clientWidth, groupRight + 8);
 
-    client->setFixedSize(clientWidth, 151);
-    setFixedSize(clientWidth, 151 + menuBar()->sizeHint().height());
+    client->setFixedSize(clientWidth, clientHeight);
+    setFixedSize(clientWidth, clientHeight + menuBar()->sizeHint().height());
 }
 
 void TfrmMain::SetSettingsEnabled(bool enabled) {

@@ -184,7 +184,7 @@ void MainWindowTest::everyTextFitsItsControl() {
     for (QRadioButton* radio : window.radioItems) {
         QVERIFY2(radio->sizeHint().width() <= radio->width(), qPrintable(radio->text()));
         QVERIFY(QFontMetrics(radio->font()).height() <= radio->height());
-        QVERIFY(radio->geometry().top() >= groupMetrics.height());  // below the caption
+        QVERIFY(radio->geometry().top() >= group->contentsRect().top());  // below the caption
         QVERIFY(radio->geometry().bottom() < group->height());
         QVERIFY(radio->geometry().right() < group->width());
     }
@@ -196,6 +196,7 @@ void MainWindowTest::everyTextFitsItsControl() {
     QVERIFY(edit->geometry().right() < group->geometry().right());
     QVERIFY(group->geometry().contains(edit->geometry()));
     QVERIFY(QFontMetrics(edit->font()).height() <= edit->height() - 4);
+    QVERIFY(qAbs(edit->geometry().center().y() - (group->y() + third->geometry().center().y())) <= 1);
     QCOMPARE(client->height(), 151);
 }
 
