@@ -100,6 +100,13 @@ TEST(SingleInstanceRace, TwentySimultaneousStartsLeaveOneWindowAndAKillFreesTheN
         EXPECT_NE(ReadWholeFile(dir / ("log" + std::to_string(i))).find("複数起動は出来ません"),
                   std::string::npos);
     }
+    // Each refused copy told the user so (in the desktop log, for a test).
+    const std::string messages = ReadWholeFile(dir / "desktop.log");
+    size_t refusals = 0;
+    for (size_t at = messages.find("message 複数起動は出来ません\n"); at != std::string::npos;
+         at = messages.find("message 複数起動は出来ません\n", at + 1))
+        ++refusals;
+    EXPECT_EQ(refusals, static_cast<size_t>(copies - 1)) << messages;
     ASSERT_NE(survivor, nullptr);
     EXPECT_EQ(LockHolder(lockFile), survivor->id());
     usleep(300000);
