@@ -80,7 +80,7 @@ std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
 int RunFolder(const BatchArguments& arguments) {
     std::string folder;
     std::string error;
-    if (!ResolveRunFolder(arguments.target, folder, error)) {
+    if (!ResolveBatchFolder(arguments.target, folder, error)) {
         std::fprintf(stderr, "zelkat: %s\n", error.c_str());
         return 2;
     }

@@ -52,7 +52,7 @@ std::string WhyNothingWasFound(const std::string& folder) {
 
 }  // namespace
 
-bool ResolveRunFolder(const std::string& target, std::string& folder, std::string& error) {
+bool ResolveBatchFolder(const std::string& target, std::string& folder, std::string& error) {
     if (target.empty()) {
         error = "the folder name is empty";
         return false;

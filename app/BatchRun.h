@@ -11,7 +11,7 @@ class BatchProgress;
 /// the folder that holds a file. A relative argument is taken from the
 /// current folder. False with `error` (naming the argument) when it does not
 /// exist or cannot be looked at.
-bool ResolveRunFolder(const std::string& target, std::string& folder, std::string& error);
+bool ResolveBatchFolder(const std::string& target, std::string& folder, std::string& error);
 
 /// How a batch run ended.
 struct BatchRunReport {
