@@ -52,7 +52,7 @@ void clsThread::StepProgress() {
 
 void clsThread::ShowProgress() {
     // The list does not change after the scan, so the worker may read its size.
-    ShowStatus(ProgressText(progressCount, window.finder.Entries().size()));
+    ShowStatus(ProgressText(progressCount, window.finder.Entries().size()), true);
 }
 
 QString clsThread::ProgressText(uint32_t done, size_t total) {
@@ -63,11 +63,11 @@ QString clsThread::ProgressText(uint32_t done, size_t total) {
     return QString::fromUtf8(text);
 }
 
-void clsThread::ShowStatus(const QString& text) {
+void clsThread::ShowStatus(const QString& text, bool progress) {
     // Most entries leave the percentage as it was; only changes cost a call.
     if (text == lastStatus) return;
     lastStatus = text;
-    RunOnMainThread([this, &text] { window.OnStatusText(text); });
+    RunOnMainThread([this, &text, progress] { window.OnStatusText(text, progress); });
 }
 
 void clsThread::NotifyFinished() {

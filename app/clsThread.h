@@ -26,8 +26,9 @@ public:
 
     /// Worker thread: called by the page writer at the start of each entry.
     void StepProgress();
-    /// Worker thread: shows `text` in the window's status label.
-    void ShowStatus(const QString& text);
+    /// Worker thread: shows `text` in the window's status label; `progress`
+    /// marks a percentage, which a later text may replace before it is painted.
+    void ShowStatus(const QString& text, bool progress = false);
     /// Worker thread: runs `call` on the main thread and waits for it.
     void RunOnMainThread(const std::function<void()>& call);
 

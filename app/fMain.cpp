@@ -34,6 +34,9 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// The pace of progress repaints: smooth to the eye, cheap for the run.
+constexpr int kProgressRefreshMs = 40;
+
 // The folder that holds the page at `pagePath`.
 std::string FolderOfPage(const std::string& pagePath) {
     const std::string::size_type slash = pagePath.rfind('/');
@@ -53,6 +56,11 @@ TfrmMain::TfrmMain(QWidget* parent)
     BuildMenu();
     BuildForm();
     setAcceptDrops(true);
+
+    statusRefresh = new QTimer(this);
+    statusRefresh->setSingleShot(true);
+    statusRefresh->setInterval(kProgressRefreshMs);
+    connect(statusRefresh, &QTimer::timeout, this, &TfrmMain::ShowPendingProgress);
 }
 
 TfrmMain::~TfrmMain() {
@@ -252,15 +260,36 @@ bool TfrmMain::GenerateContents(clsThread& runner) {
     return true;
 }
 
-void TfrmMain::OnStatusText(const QString& text) {
-    lblStat->setText(text);
+void TfrmMain::OnStatusText(const QString& text, bool progress) {
+    // Painting the label costs more than a whole entry of the page: a run of
+    // many entries would spend most of its time painting percentages that
+    // nobody can read. Progress therefore repaints at a steady pace.
+    if (progress && statusRefresh->isActive()) {
+        pendingProgress = text;
+    } else {
+        pendingProgress.clear();
+        lblStat->setText(text);
+        if (progress)
+            statusRefresh->start();
+        else
+            statusRefresh->stop();
+    }
     emit StatusTextShown(text);
+}
+
+void TfrmMain::ShowPendingProgress() {
+    if (pendingProgress.isEmpty()) return;
+    lblStat->setText(pendingProgress);
+    pendingProgress.clear();
+    statusRefresh->start();
 }
 
 void TfrmMain::OnRunFinished(bool succeeded) {
     mnuReadFolder->setEnabled(true);
     mnuSuspend->setEnabled(false);
     SetSettingsEnabled(true);
+    ShowPendingProgress();  // the label ends with the last text of the run
+    statusRefresh->stop();
     isRunning = false;
     lastRunSucceeded = succeeded;
     emit RunFinished(succeeded);

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
+class QTimer;
 class clsThread;
 
 /// The main window: tells the user to drop a folder, holds the three settings
@@ -45,8 +46,10 @@ public:
     /// folder. True when the page was written.
     bool GenerateContents(clsThread& runner);
 
-    /// Main thread: the status label shows `text`.
-    void OnStatusText(const QString& text);
+    /// Main thread: the status label shows `text`. A `progress` text is
+    /// painted at most every few milliseconds: one that arrives sooner waits
+    /// and is replaced by any later text. Any other text shows at once.
+    void OnStatusText(const QString& text, bool progress = false);
     /// Main thread: the end notice of a run; back to idle.
     void OnRunFinished(bool succeeded);
 
@@ -75,7 +78,7 @@ public:
     QLineEdit* edtSeparater = nullptr;
 
 signals:
-    /// Emitted whenever the status label has been given a text.
+    /// Emitted for every status text of a run, in order, as it arrives.
     void StatusTextShown(const QString& text);
     /// Emitted at the end of OnRunFinished, when the window is idle again.
     void RunFinished(bool succeeded);
@@ -94,11 +97,15 @@ private:
     void FitTextsToFont(QWidget* client);
     void OnDropFiles(const QList<QUrl>& urls);
     void SetSettingsEnabled(bool enabled);
+    void ShowPendingProgress();
     ContentsSettings SnapshotSettings() const;
     /// Stops the run and returns once its worker has ended, handling the
     /// worker's calls into this thread while it waits.
     void StopRun();
     void FormDestroy();
+
+    QTimer* statusRefresh = nullptr;  ///< paces the painting of progress texts
+    QString pendingProgress;          ///< a progress text waiting for its turn
 
     bool isRunning = false;
     bool exitWhenDone = false;

@@ -51,6 +51,7 @@ private slots:
     void everyTextFitsItsControl();
     void dropOfOneFolderRunsAndShowsProgress();
     void dropOfAFileRunsOnItsFolder();
+    void progressIsPacedAndNeverOutlivesALaterText();
     void dropOfSeveralItemsDoesNothing();
     void dropDuringARunShowsTheBusyMessage();
     void stopDuringTheScanWritesNoPage();
@@ -248,6 +249,23 @@ void MainWindowTest::dropOfAFileRunsOnItsFolder() {
     QVERIFY(finished.wait(20000));
     QCOMPARE(window.folderPath, Bytes(folder));
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
+}
+
+void MainWindowTest::progressIsPacedAndNeverOutlivesALaterText() {
+    TfrmMain window;
+    QLabel* label = window.lblStat;
+    window.OnStatusText(Progress("1.00"), true);
+    QCOMPARE(label->text(), Progress("1.00"));  // the first shows at once
+    window.OnStatusText(Progress("2.00"), true);
+    window.OnStatusText(Progress("3.00"), true);
+    QCOMPARE(label->text(), Progress("1.00"));  // the others wait for their turn
+    QTRY_COMPARE(label->text(), Progress("3.00"));  // and the latest shows
+
+    window.OnStatusText(Progress("4.00"), true);
+    window.OnStatusText(Text(RunText::kDone));
+    QCOMPARE(label->text(), Text(RunText::kDone));  // an outcome shows at once
+    QTest::qWait(150);
+    QCOMPARE(label->text(), Text(RunText::kDone));  // and no older percentage follows it
 }
 
 void MainWindowTest::dropOfSeveralItemsDoesNothing() {
