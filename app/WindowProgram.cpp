@@ -4,11 +4,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "app/WindowSession.h"
 
+namespace {
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
+// Without any display the toolkit would abort the program; say why instead.
+bool DisplayAvailable(int argc, char** argv) {
+    if (IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY")) return true;
+    for (int index = 1; index < argc; ++index)
+        if (std::strcmp(argv[index], "-platform") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
 int RunWindowProgram(int argc, char** argv) {
+    if (!DisplayAvailable(argc, argv)) {
+        std::fprintf(stderr,
+                     "zelkat: no display to open the window on; use zelkat --batch FOLDER\n");
+        return 2;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelkat"));
     try {

@@ -52,6 +52,7 @@ private slots:
     void commandLineRunEndsWithItsStatus_data();
     void commandLineRunEndsWithItsStatus();
     void missingPathOpensTheIdleWindow();
+    void noDisplayIsAClearError();
     void secondCopyIsRefusedAndACrashedCopyBlocksNothing();
     void refusedCopyShowsTheMessageAndEnds();
     void lockFolderMustBePrivate();
@@ -141,6 +142,23 @@ void ProgramTest::missingPathOpensTheIdleWindow() {
     QCOMPARE(program.state(), QProcess::Running);
     program.kill();
     QVERIFY(program.waitForFinished(10000));
+}
+
+void ProgramTest::noDisplayIsAClearError() {
+    QTemporaryDir run;
+    QVERIFY(WriteFile(run.filePath("site/a.txt"), "a"));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(variable);
+    environment.insert("ZELKAT_LOCK_DIR", lockFolder);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(ZELKAT_EXE), {run.filePath("site")});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 2);
+    QVERIFY(program.readAllStandardError().contains("--batch"));
+    QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
 }
 
 void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
