@@ -150,18 +150,26 @@ void SetError(std::string* error, const std::string& path, int reason) {
     if (error) *error = path + ": " + std::strerror(reason);
 }
 
-// Is `path` a symbolic link whose target cannot be reached?
-bool IsLinkToNowhere(const std::string& path) {
+// After a failed open: does `path` still name an existing regular file? A
+// page that vanished since the scan is no longer there to link to; a socket
+// or a device without a driver (which refuse to open) is no page; and a
+// link that leads nowhere names no page either. Those are pages without a
+// title; only a regular file that cannot be opened is a failure.
+bool IsRegularFileOrUnknown(const std::string& path) {
+    struct stat st;
+    if (StatLongPath(path, &st) == 0) return S_ISREG(st.st_mode);
+    if (errno == ENOENT) return false;
+    // The target cannot be looked at: a link to it leads nowhere, but for
+    // anything else the reason of the open stands.
     const size_t slash = path.rfind('/');
     const std::string folder = slash == npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string name = slash == npos ? path : path.substr(slash + 1);
     const int folderFd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
-    if (folderFd < 0) return false;
-    struct stat st;
+    if (folderFd < 0) return true;
     const bool link =
         fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
     close(folderFd);
-    return link && StatLongPath(path, &st) != 0;
+    return !link;
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -195,10 +203,7 @@ TitleOutcome PageTitleReader::Impl::Extract(const std::string& path,
     const int fd = OpenLongPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int reason = errno;
-        // A page that vanished since the scan is no longer there to link to,
-        // and a link that leads nowhere names no page either: both are pages
-        // without a title, not failures.
-        if (reason == ENOENT || IsLinkToNowhere(path)) return TITLE_MISSING;
+        if (reason == ENOENT || !IsRegularFileOrUnknown(path)) return TITLE_MISSING;
         SetError(error, path, reason);
         return TITLE_OPEN_FAILED;
     }

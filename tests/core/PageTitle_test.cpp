@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -278,8 +281,17 @@ TEST_F(PageTitleTest, OnlyRegularFilesAreRead) {
     ASSERT_EQ(symlink("/dev/zero", (dir / "zero.html").c_str()), 0);
     ASSERT_EQ(symlink("loop.html", (dir / "loop.html").c_str()), 0);
     dir.MakeFolder("folder.html");
+    // A socket refuses to be opened at all.
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sockPath = dir / "sock.html";
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, sockPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     for (const char* name : {"fifo.html", "dangling.html", "zero.html", "loop.html", "folder.html",
-                             "vanished.html"}) {
+                             "sock.html", "vanished.html"}) {
         SCOPED_TRACE(name);
         const std::string path = dir / name;
         // A child, so that a read that blocks or never ends fails the test
@@ -291,6 +303,7 @@ TEST_F(PageTitleTest, OnlyRegularFilesAreRead) {
         });
         EXPECT_EQ(outcome, TITLE_MISSING);
     }
+    close(sock);
 }
 
 TEST_F(PageTitleTest, UnreadablePageFailsNamingIt) {
