@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -248,6 +249,33 @@ TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
 TEST_F(PageTitleTest, VeryLongTitleLineEndsInBoundedTime) {
     // 12 MB of tags on the title line, read in many steps.
     EXPECT_EQ(TitleOf("<title>" + Repeat("<b>x</b>", 1500000) + "\n"), std::string(255, 'x'));
+}
+
+TEST_F(PageTitleTest, PagesDeeperThanPathMaxAreRead) {
+    // Built a folder at a time, never passing a long path to the system.
+    const int root = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(root, 0);
+    int folder = root;
+    std::string path = dir.path();
+    for (int depth = 0; depth < 1500; ++depth) {  // about 4500 bytes of path
+        ASSERT_EQ(mkdirat(folder, "dd", 0755), 0);
+        const int next = openat(folder, "dd", O_RDONLY | O_DIRECTORY);
+        close(folder);
+        ASSERT_GE(next, 0);
+        folder = next;
+        path += "/dd";
+    }
+    const int page = openat(folder, "page.html", O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(page, 0);
+    const std::string bytes = "<title>Deep</title>\n";
+    ASSERT_EQ(write(page, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    close(page);
+    ASSERT_EQ(symlinkat("loop.html", folder, "loop.html"), 0);
+    close(folder);
+    ASSERT_GT(path.size(), size_t(PATH_MAX));
+    EXPECT_EQ(Describe(path + "/page.html"), "Deep");
+    EXPECT_EQ(Describe(path + "/loop.html"), "MISSING");
+    EXPECT_EQ(Describe(path + "/gone.html"), "MISSING");
 }
 
 // Bytes this process has read through read(2) and the like, or -1.
