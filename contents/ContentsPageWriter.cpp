@@ -249,8 +249,10 @@ class ReplacementFile {
     int failedErrno = 0;
 };
 
-// The collected body: lines ended by CR LF in the vertical layouts, links
-// joined by the separator in the horizontal one.
+// The body as it is made: lines ended by CR LF in the vertical layouts, links
+// joined by the separator in the horizontal one. Collected in pieces that
+// are moved into the page file as they fill, so a large tree does not hold
+// its whole body in memory.
 class PageBody {
   public:
     PageBody(int layout, const std::string& separatorText)
@@ -272,9 +274,10 @@ class PageBody {
                 text += "em\"";
             }
             text += '>';
-        } else if (!text.empty()) {
+        } else if (linked) {
             text += separator;
         }
+        linked = true;
     }
 
     void Add(std::string_view piece) { text.append(piece.data(), piece.size()); }
@@ -283,14 +286,25 @@ class PageBody {
         if (vertical) text += "</div>\r\n";
     }
 
-    const std::string& Text() const { return text; }
+    /// Moves the collected text into `page` once it has grown to `atLeast`
+    /// bytes. False when the page could not take it.
+    bool MoveTo(ReplacementFile& page, std::size_t atLeast = 0) {
+        if (text.size() < atLeast) return true;
+        const bool written = page.Append(text);
+        text.clear();
+        return written;
+    }
 
   private:
     bool vertical;
     bool indented;
     const std::string& separator;
     std::string text;
+    bool linked = false;  // a link has been written (horizontal layout)
 };
+
+// Size of the pieces of the body handed to the page file.
+constexpr std::size_t kBodyPiece = 64 * 1024;
 
 bool StopRequested(const std::atomic<bool>& stop) { return stop.load(std::memory_order_relaxed); }
 
@@ -317,6 +331,25 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
     std::string title;
     std::string titleError;
 
+    // The fixed lines before the body go out first; the body follows in
+    // pieces, then the closing lines. The stop request is tested before
+    // each fixed line.
+    auto writeFixedLines = [&](int first, int last) {
+        for (int line = first; line <= last; ++line) {
+            if (StopRequested(stop)) {
+                outcome.stopped = true;
+                outcome.error = "stopped";
+                return false;
+            }
+            if (!page.Append(kFixedLines[line - 1])) {
+                outcome.error = page.WriteError();
+                return false;
+            }
+        }
+        return true;
+    };
+    if (!writeFixedLines(1, kLastLineBeforeBody)) return 0;
+
     for (const clCompositionFolder& entry : entries) {
         if (StopRequested(stop)) {
             outcome.stopped = true;
@@ -324,6 +357,10 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
             return 0;
         }
         if (job.stepProgress) job.stepProgress();
+        if (!body.MoveTo(page, kBodyPiece)) {
+            outcome.error = page.WriteError();
+            return 0;
+        }
 
         // Level 0 never comes from a scan; it is taken as level 1 so that the
         // chosen folder keeps its slot.
@@ -390,19 +427,11 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
         body.EndLine();
     }
 
-    for (int line = 1; line <= 9; ++line) {
-        if (StopRequested(stop)) {
-            outcome.stopped = true;
-            outcome.error = "stopped";
-            return 0;
-        }
-        bool written = page.Append(kFixedLines[line - 1]);
-        if (line == kLastLineBeforeBody) written = written && page.Append(body.Text());
-        if (!written) {
-            outcome.error = page.WriteError();
-            return 0;
-        }
+    if (!body.MoveTo(page)) {
+        outcome.error = page.WriteError();
+        return 0;
     }
+    if (!writeFixedLines(kLastLineBeforeBody + 1, 9)) return 0;
     if (!page.Commit(outcome.error)) return 0;
     return 1;
 }
