@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ private slots:
     void commandLineRunEndsWithItsStatus();
     void missingPathOpensTheIdleWindow();
     void noDisplayIsAClearError();
+    void interruptedRunLeavesTheFolderAsItWas_data();
+    void interruptedRunLeavesTheFolderAsItWas();
     void secondCopyIsRefusedAndACrashedCopyBlocksNothing();
     void refusedCopyShowsTheMessageAndEnds();
     void lockFolderMustBePrivate();
@@ -159,6 +162,36 @@ void ProgramTest::noDisplayIsAClearError() {
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("--batch"));
     QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
+}
+
+void ProgramTest::interruptedRunLeavesTheFolderAsItWas_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+    QTest::newRow("kill") << int(SIGTERM);
+}
+
+void ProgramTest::interruptedRunLeavesTheFolderAsItWas() {
+    QFETCH(int, signalNumber);
+    // Large enough that the run is still going when the signal comes.
+    QTemporaryDir run;
+    const QString folder = run.filePath("large");
+    for (int index = 0; index < 20000; ++index)
+        QVERIFY(WriteFile(folder + QStringLiteral("/d%1/p%2.html").arg(index / 1000).arg(index),
+                          "<title>t</title>\n"));
+    const QByteArray earlier = "an earlier page\r\n";
+    QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    QProcess program;
+    Start(program, {folder}, {}, run.filePath("desktop.log"));
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
+    QCOMPARE(::kill(program.processId(), signalNumber), 0);
+    QVERIFY2(program.waitForFinished(30000), "the program did not end after the signal");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + signalNumber);
+    QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(ReadFile(run.filePath("desktop.log")).isEmpty());  // nothing was opened
 }
 
 void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
