@@ -4,38 +4,51 @@
 
 namespace {
 
-bool IsAsciiAlphanumeric(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-           (byte >= '0' && byte <= '9');
-}
+// What HrefPiece writes for each byte: the byte itself, "&amp;", or "%XX".
+enum HrefKind : unsigned char { kEncoded, kStays, kAmpersand };
 
-// Bytes that a browser takes literally inside a path segment of a quoted href.
-bool StaysInHref(unsigned char byte) {
-    if (IsAsciiAlphanumeric(byte)) return true;
-    for (const char* safe = "-._~!$'()*+,;=@"; *safe; ++safe) {
-        if (byte == static_cast<unsigned char>(*safe)) return true;
+// Bytes that a browser takes literally inside a path segment of a quoted href
+// are ASCII letters and digits and -._~!$'()*+,;=@. A table, as HrefPiece
+// runs over every name of a tree.
+struct HrefKinds {
+    HrefKind kind[256];
+    HrefKinds() {
+        for (int byte = 0; byte < 256; ++byte) {
+            const bool alphanumeric = (byte >= 'A' && byte <= 'Z') ||
+                                      (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9');
+            kind[byte] = alphanumeric ? kStays : kEncoded;
+        }
+        for (const char* safe = "-._~!$'()*+,;=@"; *safe; ++safe)
+            kind[static_cast<unsigned char>(*safe)] = kStays;
+        kind[static_cast<unsigned char>('&')] = kAmpersand;
     }
-    return false;
-}
+};
 
 }  // namespace
 
 std::string HrefPiece(std::string_view name) {
     static const char kHex[] = "0123456789ABCDEF";
-    std::string piece;
-    piece.reserve(name.size());
+    static const HrefKinds kKinds;
+    // At most five bytes per byte ("&amp;"); written in place, then cut to size.
+    std::string piece(name.size() * 5, '\0');
+    char* out = piece.data();
     for (char c : name) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (StaysInHref(byte)) {
-            piece += c;
-        } else if (c == '&') {
-            piece += "&amp;";
-        } else {
-            piece += '%';
-            piece += kHex[byte >> 4];
-            piece += kHex[byte & 0x0F];
+        switch (kKinds.kind[byte]) {
+            case kStays:
+                *out++ = c;
+                break;
+            case kAmpersand:
+                for (char a : {'&', 'a', 'm', 'p', ';'}) *out++ = a;
+                break;
+            case kEncoded:
+                *out++ = '%';
+                *out++ = kHex[byte >> 4];
+                *out++ = kHex[byte & 0x0F];
+                break;
         }
     }
+    piece.resize(static_cast<std::size_t>(out - piece.data()));
     return piece;
 }
 
