@@ -9,8 +9,8 @@ QString JapaneseFamily() {
     static const QString chosen = [] {
         const QStringList installed = QFontDatabase::families();
         const char* const preferred[] = {
-            "ＭＳ Ｐゴシック", "MS PGothic",   "IPAPGothic",      "IPA Pゴシック",
-            "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic",    "IPAGothic",
+            "ＭＳ Ｐゴシック",  "MS PGothic", "IPAPGothic",         "IPA Pゴシック",
+            "Noto Sans CJK JP", "VL PGothic", "TakaoPGothic",       "IPAGothic",
             "Noto Sans JP",     "VL Gothic",  "Source Han Sans JP",
         };
         for (const char* name : preferred) {

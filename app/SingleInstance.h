@@ -6,11 +6,11 @@
 /// after the program's file name. The kernel drops the lock when the process
 /// ends in any way, so a crashed copy never blocks the next start.
 class SingleInstance {
-public:
+  public:
     enum class Claim {
-        Owned,           ///< this copy holds the lock until it goes away
-        HeldByAnother,   ///< another copy under the same file name is running
-        Unavailable,     ///< the lock file cannot be used; see the error text
+        Owned,          ///< this copy holds the lock until it goes away
+        HeldByAnother,  ///< another copy under the same file name is running
+        Unavailable,    ///< the lock file cannot be used; see the error text
     };
 
     SingleInstance() = default;
@@ -29,6 +29,6 @@ public:
     /// Created when missing. False with `error` set when it cannot be used.
     static bool LockFolder(std::string& folder, std::string& error);
 
-private:
+  private:
     int fd = -1;
 };

@@ -11,18 +11,18 @@ class QSocketNotifier;
 class StopSignals : public QObject {
     Q_OBJECT
 
-public:
+  public:
     explicit StopSignals(QObject* parent = nullptr);
     ~StopSignals() override;
 
     /// The first signal received, or 0.
     int Received() const { return received; }
 
-signals:
+  signals:
     /// Emitted on the main thread for each signal that arrives.
     void Arrived(int signalNumber);
 
-private:
+  private:
     void Drain();
 
     QSocketNotifier* notifier = nullptr;

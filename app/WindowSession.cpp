@@ -31,8 +31,7 @@ int RunWindowSession(const std::string& firstArgument, const std::string& progra
             return stopSignals.Received() != 0 ? 128 + stopSignals.Received() : 1;
         case SingleInstance::Claim::Unavailable:
             // Not worth refusing to start over: the copy runs unguarded.
-            std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n",
-                         error.c_str());
+            std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n", error.c_str());
             break;
     }
 

@@ -40,7 +40,7 @@ void clsThread::Execute() {
     clFindInFolders& finder = window.finder;
     finder.SetCurrentLevel(1);
     if (!finder.Search(std::string(window.folderPath))) return;  // stopped during the scan
-    if (finder.Entries().empty()) return;  // nothing to list: no page
+    if (finder.Entries().empty()) return;                        // nothing to list: no page
     ShowProgress();
     succeeded = window.GenerateContents(*this);
 }

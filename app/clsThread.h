@@ -16,7 +16,7 @@ class TfrmMain;
 class clsThread : public QThread {
     Q_OBJECT
 
-public:
+  public:
     explicit clsThread(TfrmMain& window);
 
     /// Marks the run terminated; the page writer polls the mark and stops.
@@ -35,10 +35,10 @@ public:
     /// The progress text for `done` of `total` entries (total above zero).
     static QString ProgressText(uint32_t done, size_t total);
 
-protected:
+  protected:
     void run() override;
 
-private:
+  private:
     void Execute();
     void ShowProgress();
     void NotifyFinished();

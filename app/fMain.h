@@ -23,7 +23,7 @@ class clsThread;
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
@@ -59,11 +59,11 @@ public:
     void menuExitClick();
     void mnuAboutClick();
 
-    clFindInFolders finder;     ///< the scanner of every run
-    std::string folderPath;     ///< folder of the current or last run
-    QPointer<clsThread> worker; ///< the worker of the current run; it deletes itself
-    std::string outputPath;     ///< the page of the last run
-    std::string separator;      ///< the separator of the last page, in Shift_JIS
+    clFindInFolders finder;      ///< the scanner of every run
+    std::string folderPath;      ///< folder of the current or last run
+    QPointer<clsThread> worker;  ///< the worker of the current run; it deletes itself
+    std::string outputPath;      ///< the page of the last run
+    std::string separator;       ///< the separator of the last page, in Shift_JIS
 
     QMenu* mnuMenu = nullptr;
     QAction* mnuReadFolder = nullptr;
@@ -77,7 +77,7 @@ public:
     QCheckBox* chkIsHtmlOnly = nullptr;
     QLineEdit* edtSeparater = nullptr;
 
-signals:
+  signals:
     /// Emitted for every status text of a run, in order, as it arrives.
     void StatusTextShown(const QString& text);
     /// Emitted at the end of OnRunFinished, when the window is idle again.
@@ -86,12 +86,12 @@ signals:
     /// with `exitStatus` (0 when the page was written, else 1).
     void ProgramEndRequested(int exitStatus);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
-private:
+  private:
     void BuildMenu();
     void BuildForm();
     void FitTextsToFont(QWidget* client);

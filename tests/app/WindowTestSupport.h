@@ -50,7 +50,7 @@ inline bool Drop(QWidget* target, const QList<QUrl>& urls) {
 /// Watches for modal windows and answers each with `answer` (by default it
 /// notes a message box's caption and text and closes it).
 class ModalAnswerer {
-public:
+  public:
     using Answer = std::function<void(QWidget*)>;
 
     explicit ModalAnswerer(Answer answerWith = {}) : answer(std::move(answerWith)) {
@@ -62,7 +62,7 @@ public:
     QString LastCaption() const { return caption; }
     QString LastText() const { return text; }
 
-private:
+  private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal || !modal->isVisible()) return;
@@ -89,7 +89,7 @@ private:
 
 /// Holds a worker thread at a point of its own until the test lets it go.
 class WorkerGate {
-public:
+  public:
     /// Worker side: note the arrival and wait (at most 60 s, so a failing
     /// test cannot hang) until Open.
     void Arrive() {
@@ -109,7 +109,7 @@ public:
     }
     ~WorkerGate() { Open(); }
 
-private:
+  private:
     std::mutex mutex;
     std::condition_variable changed;
     bool reached = false;

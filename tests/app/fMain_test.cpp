@@ -1,5 +1,7 @@
 // The main window driven as a user would: its form, drops, the menu commands,
 // runs with their texts, stops and closing during a run.
+#include "app/fMain.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
@@ -17,7 +19,6 @@
 #include "app/DesktopServices.h"
 #include "app/RunFolder.h"
 #include "app/WindowTestSupport.h"
-#include "app/fMain.h"
 #include "app/fVersionInfo.h"
 
 using namespace testing_support;
@@ -42,7 +43,7 @@ void MakeFiles(const QString& folder, int count) {
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void init();
     void cleanup();
@@ -66,7 +67,7 @@ private slots:
     void readFolderCommandRunsOnTheChosenFolder();
     void aboutCommandShowsTheVersionWindow();
 
-private:
+  private:
     QList<QUrl> opened;
     QTemporaryDir temp;
 };
@@ -98,8 +99,10 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
         bool enabled;
     };
     const Item items[] = {
-        {"mnuReadFolder", "HTML目次生成(&R)", true}, {"mnuSuspend", "中断(&S)", false},
-        {"menuExit", "終了(&X)", true},              {"mnuAbout", "ﾊﾞｰｼﾞｮﾝ情報(&V)", true},
+        {"mnuReadFolder", "HTML目次生成(&R)", true},
+        {"mnuSuspend", "中断(&S)", false},
+        {"menuExit", "終了(&X)", true},
+        {"mnuAbout", "ﾊﾞｰｼﾞｮﾝ情報(&V)", true},
     };
     for (const Item& item : items) {
         auto* action = window.findChild<QAction*>(QString::fromLatin1(item.name));
@@ -117,7 +120,8 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
 
     auto* label = window.findChild<QLabel*>("lblStat");
     QVERIFY(label);
-    QCOMPARE(label->text(), Text("この画面に目次を作りたい任意のフォルダをドラッグ＆ドロップしてください"));
+    QCOMPARE(label->text(),
+             Text("この画面に目次を作りたい任意のフォルダをドラッグ＆ドロップしてください"));
     QVERIFY(label->wordWrap());
     QVERIFY(label->alignment() & Qt::AlignHCenter);
 
@@ -131,12 +135,13 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
     auto* group = window.findChild<QGroupBox*>("RadioGroup1");
     QVERIFY(group);
     QCOMPARE(group->title(), Text("生成するHTML目次の形式"));
-    QCOMPARE(group->toolTip(),
-             Text("「横出力」時の項目間の区切り文字を指定できる。（指定無しの時は半角スペース扱い）"));
+    QCOMPARE(
+        group->toolTip(),
+        Text("「横出力」時の項目間の区切り文字を指定できる。（指定無しの時は半角スペース扱い）"));
     const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
     QCOMPARE(radios.size(), 3);
-    const char* const radioTexts[3] = {"縦出力（階層をインデントしない）", "縦出力(階層をインデントする)",
-                                       "横出力[区切りを指定可能→]"};
+    const char* const radioTexts[3] = {"縦出力（階層をインデントしない）",
+                                       "縦出力(階層をインデントする)", "横出力[区切りを指定可能→]"};
     for (int index = 0; index < 3; ++index) {
         QCOMPARE(window.radioItems[index]->text(), Text(radioTexts[index]));
         QCOMPARE(window.radioItems[index]->isChecked(), index == 0);
@@ -166,9 +171,9 @@ void MainWindowTest::everyTextFitsItsControl() {
                                 Text(RunText::kDone), Text(RunText::kFailed)};
     for (const QString& status : statuses) {
         window.lblStat->setText(status);
-        QVERIFY2(window.lblStat->heightForWidth(window.lblStat->width()) <=
-                     window.lblStat->height(),
-                 qPrintable(status));
+        QVERIFY2(
+            window.lblStat->heightForWidth(window.lblStat->width()) <= window.lblStat->height(),
+            qPrintable(status));
     }
 
     QWidget* client = window.centralWidget();
@@ -197,7 +202,8 @@ void MainWindowTest::everyTextFitsItsControl() {
     QVERIFY(edit->geometry().right() < group->geometry().right());
     QVERIFY(group->geometry().contains(edit->geometry()));
     QVERIFY(QFontMetrics(edit->font()).height() <= edit->height() - 4);
-    QVERIFY(qAbs(edit->geometry().center().y() - (group->y() + third->geometry().center().y())) <= 1);
+    QVERIFY(qAbs(edit->geometry().center().y() - (group->y() + third->geometry().center().y())) <=
+            1);
     QCOMPARE(client->height(), 151);
 }
 
@@ -258,7 +264,7 @@ void MainWindowTest::progressIsPacedAndNeverOutlivesALaterText() {
     QCOMPARE(label->text(), Progress("1.00"));  // the first shows at once
     window.OnStatusText(Progress("2.00"), true);
     window.OnStatusText(Progress("3.00"), true);
-    QCOMPARE(label->text(), Progress("1.00"));  // the others wait for their turn
+    QCOMPARE(label->text(), Progress("1.00"));      // the others wait for their turn
     QTRY_COMPARE(label->text(), Progress("3.00"));  // and the latest shows
 
     window.OnStatusText(Progress("4.00"), true);

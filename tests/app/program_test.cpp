@@ -1,13 +1,14 @@
 // The window program as a whole: command-line runs ending by themselves with
 // their exit status, the idle window for a missing path, and one copy per
 // program file name (also after a copy crashed).
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "app/SingleInstance.h"
 #include "app/WindowSession.h"
@@ -22,7 +23,7 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {
-public:
+  public:
     ScopedEnvironment(const char* variable, const QByteArray& value)
         : name(variable), had(qEnvironmentVariableIsSet(variable)), old(qgetenv(variable)) {
         if (value.isNull())
@@ -37,7 +38,7 @@ public:
             qunsetenv(name);
     }
 
-private:
+  private:
     const char* name;
     bool had;
     QByteArray old;
@@ -48,7 +49,7 @@ private:
 class ProgramTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void initTestCase();
     void commandLineRunEndsWithItsStatus_data();
     void commandLineRunEndsWithItsStatus();
@@ -60,7 +61,7 @@ private slots:
     void refusedCopyShowsTheMessageAndEnds();
     void lockFolderMustBePrivate();
 
-private:
+  private:
     /// Starts the program with `arguments`, its locks in this test's folder.
     void Start(QProcess& process, const QStringList& arguments, const QString& workingFolder = {},
                const QString& desktopLog = {});
@@ -97,15 +98,20 @@ bool ProgramTest::ProgramHoldsTheLock() {
 }
 
 void ProgramTest::commandLineRunEndsWithItsStatus_data() {
-    QTest::addColumn<QString>("argument");      // relative to the test folder, or a bare name
-    QTest::addColumn<QString>("workingFolder"); // relative to the test folder
+    QTest::addColumn<QString>("argument");       // relative to the test folder, or a bare name
+    QTest::addColumn<QString>("workingFolder");  // relative to the test folder
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("pageFolder");    // empty: no page anywhere
-    QTest::newRow("folder") << "@/site" << "" << 0 << "site";
-    QTest::newRow("file stands for its folder") << "@/site/b.txt" << "" << 0 << "site";
-    QTest::newRow("bare file name") << "b.txt" << "site" << 0 << "site";
-    QTest::newRow("relative folder") << "site" << "." << 0 << "site";
-    QTest::newRow("empty folder") << "@/empty" << "" << 1 << "";
+    QTest::addColumn<QString>("pageFolder");  // empty: no page anywhere
+    QTest::newRow("folder") << "@/site"
+                            << "" << 0 << "site";
+    QTest::newRow("file stands for its folder") << "@/site/b.txt"
+                                                << "" << 0 << "site";
+    QTest::newRow("bare file name") << "b.txt"
+                                    << "site" << 0 << "site";
+    QTest::newRow("relative folder") << "site"
+                                     << "." << 0 << "site";
+    QTest::newRow("empty folder") << "@/empty"
+                                  << "" << 1 << "";
 }
 
 void ProgramTest::commandLineRunEndsWithItsStatus() {
@@ -125,7 +131,8 @@ void ProgramTest::commandLineRunEndsWithItsStatus() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
     for (const char* folder : {"site", "empty"}) {
-        const bool page = QFile::exists(run.filePath(QString::fromLatin1(folder) + "/zel_index.html"));
+        const bool page =
+            QFile::exists(run.filePath(QString::fromLatin1(folder) + "/zel_index.html"));
         QCOMPARE(page, pageFolder == QLatin1String(folder));
     }
     // The page's folder is opened after a success only.
