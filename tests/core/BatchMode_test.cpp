@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -267,7 +268,7 @@ TEST(BatchMode, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     for (bool quiet : {false, true}) {
         SCOPED_TRACE(quiet);
         const int master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(master, 0);
+        if (master < 0) GTEST_SKIP() << "no pseudo-terminal: " << std::strerror(errno);
         ASSERT_EQ(grantpt(master), 0);
         ASSERT_EQ(unlockpt(master), 0);
         // The parent opens the terminal too, so that reading it cannot end
