@@ -600,7 +600,9 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
     EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << Describe(result);
 }
 
-TEST(HostileTrees, CtrlCDuringARunKeepsTheEarlierPage) {
+// Ctrl-C (and SIGTERM) stop a run like the window's stop command: no page,
+// the earlier one kept, nothing left behind, and the signal's exit status.
+TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     TempDir dir;
     // A long page of short lines: the run is still reading it when stopped.
     {
@@ -608,32 +610,73 @@ TEST(HostileTrees, CtrlCDuringARunKeepsTheEarlierPage) {
         ASSERT_GE(fd, 0);
         std::string chunk;
         while (chunk.size() < (1 << 20)) chunk += "<p>no title on this line</p>\n";
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < 128; ++i)
             ASSERT_EQ(write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
         close(fd);
     }
     dir.WriteFile(kPageName, kEarlierPage);
     const auto names = OtherNames(dir.path());
-
-    BackgroundChild run({kExe, "--batch", "--quiet", dir.path()});
-    // Wait until it holds the long page open, then press Ctrl-C.
     const std::string wanted = dir / "long.html";
-    bool seen = false;
-    for (int i = 0; i < 30000 && !seen && run.running(); ++i) {
-        const std::string fds = "/proc/" + std::to_string(run.id()) + "/fd";
-        for (const auto& fd : ListFolder(fds)) {
-            char target[4096];
-            ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
-            if (n > 0 && std::string(target, static_cast<size_t>(n)) == wanted) seen = true;
+
+    for (const auto& [signal, status] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
+        SCOPED_TRACE(strsignal(signal));
+        BackgroundChild run({kExe, "--batch", "--quiet", dir.path()});
+        // Wait until it holds the long page open, then send the signal.
+        bool seen = false;
+        for (int i = 0; i < 30000 && !seen && run.running(); ++i) {
+            const std::string fds = "/proc/" + std::to_string(run.id()) + "/fd";
+            for (const auto& fd : ListFolder(fds)) {
+                char target[4096];
+                ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
+                if (n > 0 && std::string(target, static_cast<size_t>(n)) == wanted) seen = true;
+            }
+            if (!seen) usleep(1000);
         }
-        if (!seen) usleep(1000);
+        ASSERT_TRUE(seen) << "the run never opened the page (status " << run.status() << ")";
+        run.Signal(signal);
+        ASSERT_TRUE(run.Wait(60)) << "the signal did not end the run";
+        EXPECT_EQ(run.status(), status);
+        EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
+        EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
     }
-    ASSERT_TRUE(seen) << "the run never opened the page (status " << run.status() << ")";
-    run.Signal(SIGINT);
-    ASSERT_TRUE(run.Wait(60)) << "Ctrl-C did not end the run";
-    EXPECT_EQ(run.status(), 130);
-    EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
-    EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
+}
+
+// A title line of millions of tags: stripping them must take one walk, not
+// one walk per tag.
+TEST(HostileTrees, TitleOfMillionsOfTagsIsStrippedInTime) {
+    TempDir dir;
+    std::string line = "<title>Tagged";
+    line.reserve(24 << 20);
+    while (line.size() < (24 << 20)) line += "<b>x</b><i>";
+    line += "</title>\n";
+    dir.WriteFile("tags.html", line);
+    const auto names = OtherNames(dir.path());
+
+    ChildOptions options;
+    options.timeoutSeconds = 240;
+    ExpectPageWritten(Batch(dir.path(), {}, options), dir.path(), names);
+    const auto links = Links(ReadWholeFile(dir / kPageName));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].text, "Tagged" + std::string(255 - 6, 'x'));
+}
+
+// A folder mounted onto its own subfolder loops without any link.
+TEST(HostileTrees, BindMountLoopIsListedNotEntered) {
+    std::string why;
+    if (geteuid() != 0 || !PrivateMounts(why)) GTEST_SKIP() << "needs root and mounts: " << why;
+    TempDir dir;
+    const std::string folder = dir / "site";
+    dir.WriteFile("site/a.html", "<title>A</title>\n");
+    dir.MakeFolder("site/loop");
+    ASSERT_EQ(mount(folder.c_str(), (folder + "/loop").c_str(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    MountGuard guard(folder + "/loop");
+    const auto names = OtherNames(folder);
+
+    ExpectPageWritten(Batch(folder, {"--layout", "indented"}), folder, names);
+    const std::string page = ReadWholeFile(folder + "/" + kPageName);
+    EXPECT_EQ(Count(page, "a.html\""), 1u) << "the loop was entered";
+    EXPECT_EQ(Count(page, "\"loop/\""), 1u);
 }
 
 // What vanishes or changes between the scan and the reading of titles is
