@@ -198,8 +198,12 @@ TitleOutcome PageTitleReader::Impl::Extract(const std::string& path,
                                             const std::atomic<bool>& stop, std::string& title,
                                             std::string* error) {
     title.clear();
-    // Only a regular file is read. O_NONBLOCK: opening a FIFO must not wait
-    // for a writer (it is then seen not to be a regular file and left alone).
+    // Only a regular file is read, and nothing else is even opened: opening a
+    // device can act on it (a tape rewinds, a watchdog arms).
+    struct stat st;
+    if (StatLongPath(path, &st) == 0 && !S_ISREG(st.st_mode)) return TITLE_MISSING;
+    // O_NONBLOCK: should the name be swapped for a FIFO after the check,
+    // the open still does not wait for a writer; fstat then turns it away.
     const int fd = OpenLongPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int reason = errno;
@@ -208,7 +212,6 @@ TitleOutcome PageTitleReader::Impl::Extract(const std::string& path,
         return TITLE_OPEN_FAILED;
     }
     FileCloser closer{fd};
-    struct stat st;
     if (fstat(fd, &st) != 0) {
         SetError(error, path, errno);
         return TITLE_OPEN_FAILED;
