@@ -1,5 +1,7 @@
 #include "text/Iso2022JpToEucJp.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char kEsc = 0x1B;
@@ -51,15 +53,19 @@ size_t EscapeLength(std::string_view in, size_t at) {
 }  // namespace
 
 void Iso2022JpToEucJp(std::string_view in, std::string& out) {
-    out.clear();
-    out.reserve(in.size() + in.size() / 2);
+    // No input byte gives more than two output bytes (a kana), so the result
+    // is written straight into a buffer of twice the input's size, which is
+    // cut to length at the end: a byte-by-byte append costs more than the
+    // translation itself, and pages run through here line by line.
+    out.resize(in.size() * 2);
+    char* o = &out[0];
     CharacterSet designated = CharacterSet::Ascii;
     bool shiftedOut = false;
     size_t i = 0;
     while (i < in.size()) {
         const unsigned char byte = static_cast<unsigned char>(in[i]);
         if (byte == '\n') {
-            out += '\n';
+            *o++ = '\n';
             designated = CharacterSet::Ascii;
             shiftedOut = false;
             ++i;
@@ -70,7 +76,7 @@ void Iso2022JpToEucJp(std::string_view in, std::string& out) {
             CharacterSet set = designated;
             bool announcement = false;
             if (length == 0) {
-                out += kInvalidEucJpByte;  // a lone ESC; what follows is read as it stands
+                *o++ = kInvalidEucJpByte;  // a lone ESC; what follows is read as it stands
                 ++i;
             } else if (KnownDesignation(in.substr(i + 1, length), set, announcement)) {
                 if (!announcement) {
@@ -81,7 +87,7 @@ void Iso2022JpToEucJp(std::string_view in, std::string& out) {
             } else {
                 // A set we do not know: its text cannot be read, so none of it
                 // may pass for ASCII.
-                out.append(1 + length, kInvalidEucJpByte);
+                o = std::fill_n(o, 1 + length, kInvalidEucJpByte);
                 designated = CharacterSet::Unknown;
                 shiftedOut = false;
                 i += 1 + length;
@@ -94,27 +100,27 @@ void Iso2022JpToEucJp(std::string_view in, std::string& out) {
             continue;
         }
         if (byte >= 0x80) {
-            out += kInvalidEucJpByte;
+            *o++ = kInvalidEucJpByte;
             ++i;
             continue;
         }
         if (byte <= 0x20) {  // control bytes and the space read the same in every set
-            out += static_cast<char>(byte);
+            *o++ = static_cast<char>(byte);
             ++i;
             continue;
         }
         const CharacterSet set = shiftedOut ? CharacterSet::Kana : designated;
         switch (set) {
             case CharacterSet::Ascii:
-                out += static_cast<char>(byte);
+                *o++ = static_cast<char>(byte);
                 ++i;
                 break;
             case CharacterSet::Kana:
                 if (byte <= 0x5F) {
-                    out += kKanaPrefix;
-                    out += static_cast<char>(byte | 0x80);
+                    *o++ = kKanaPrefix;
+                    *o++ = static_cast<char>(byte | 0x80);
                 } else {
-                    out += kInvalidEucJpByte;
+                    *o++ = kInvalidEucJpByte;
                 }
                 ++i;
                 break;
@@ -123,22 +129,23 @@ void Iso2022JpToEucJp(std::string_view in, std::string& out) {
                 const bool pair = IsGraphic(byte) && i + 1 < in.size() &&
                                   IsGraphic(static_cast<unsigned char>(in[i + 1]));
                 if (!pair) {
-                    out += kInvalidEucJpByte;
+                    *o++ = kInvalidEucJpByte;
                     ++i;
                     break;
                 }
-                if (set == CharacterSet::JisX0212) out += kJisX0212Prefix;
-                out += static_cast<char>(byte | 0x80);
-                out += static_cast<char>(static_cast<unsigned char>(in[i + 1]) | 0x80);
+                if (set == CharacterSet::JisX0212) *o++ = kJisX0212Prefix;
+                *o++ = static_cast<char>(byte | 0x80);
+                *o++ = static_cast<char>(static_cast<unsigned char>(in[i + 1]) | 0x80);
                 i += 2;
                 break;
             }
             case CharacterSet::Unknown:
-                out += kInvalidEucJpByte;
+                *o++ = kInvalidEucJpByte;
                 ++i;
                 break;
         }
     }
+    out.resize(static_cast<size_t>(o - out.data()));
 }
 
 std::string Iso2022JpToEucJp(std::string_view in) {
