@@ -10,38 +10,10 @@
 
 #include "app/BatchProgress.h"
 #include "platform/LongPath.h"
+#include "platform/RunFolder.h"
 #include "scan/clFindInFolders.h"
 
 namespace {
-
-std::string CurrentFolder() {
-    // glibc allocates a buffer of the size needed.
-    char* cwd = getcwd(nullptr, 0);
-    if (!cwd) return std::string();
-    std::string folder = cwd;
-    std::free(cwd);
-    return folder;
-}
-
-// Drops empty and "." pieces (doubled or trailing slashes, "/./"); ".." is
-// kept, as a folder link may make it lead elsewhere than the text suggests.
-std::string TidyPath(const std::string& path) {
-    const bool absolute = !path.empty() && path[0] == '/';
-    std::string tidy = absolute ? "/" : "";
-    std::string::size_type start = 0;
-    while (start <= path.size()) {
-        auto end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string piece = path.substr(start, end - start);
-        if (!piece.empty() && piece != ".") {
-            if (!tidy.empty() && tidy.back() != '/') tidy += '/';
-            tidy += piece;
-        }
-        start = end + 1;
-    }
-    if (tidy.empty()) tidy = ".";
-    return tidy;
-}
 
 std::string WhyNothingWasFound(const std::string& folder) {
     const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
@@ -57,29 +29,9 @@ bool ResolveBatchFolder(const std::string& target, std::string& folder, std::str
         error = "the folder name is empty";
         return false;
     }
-    std::string path = target;
-    if (path[0] != '/') {
-        const std::string cwd = CurrentFolder();
-        if (!cwd.empty()) path = cwd + "/" + path;
-    }
-    struct stat info;
-    if (StatLongPath(path, &info) != 0) {
+    if (ResolveRunFolder(target, CurrentFolder(), folder) == RunTarget::Missing) {
         error = target + ": " + std::strerror(errno);
         return false;
-    }
-    path = TidyPath(path);
-    if (S_ISDIR(info.st_mode)) {
-        folder = path;
-        return true;
-    }
-    // Anything else stands for the folder that holds it.
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder = ".";
-    } else if (slash == 0) {
-        folder = "/";
-    } else {
-        folder = path.substr(0, slash);
     }
     return true;
 }

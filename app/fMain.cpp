@@ -19,7 +19,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/JapaneseFont.h"
-#include "app/RunFolder.h"
+#include "platform/RunFolder.h"
 #include "app/ShowMessage.h"
 #include "app/clCalledWinDialog.h"
 #include "app/clsThread.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/LongPath.h"
 
@@ -62,10 +63,37 @@ bool DirectoryEnumeration::Open(const std::string& folder) {
         items.push_back(std::move(item));
     }
     closedir(dir);
-    std::sort(items.begin(), items.end(), [](const DirectoryItem& a, const DirectoryItem& b) {
-        return NtfsNameLess(a.name, b.name);
-    });
+    SortTheNtfsWay();
     return true;
+}
+
+// Sorts `items` as NtfsNameLess orders their names. The upper-cased form of
+// every name is made once, into one buffer, so each comparison of the sort
+// is a plain byte comparison (equal forms fall back to the raw names); a
+// large folder is sorted several times faster than by upper-casing both
+// names at every comparison.
+void DirectoryEnumeration::SortTheNtfsWay() {
+    std::string upper;
+    std::vector<std::size_t> start(items.size() + 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        start[i] = upper.size();
+        for (char c : items[i].name) upper += static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+    }
+    start[items.size()] = upper.size();
+    auto key = [&](std::size_t i) {
+        return std::string_view(upper.data() + start[i], start[i + 1] - start[i]);
+    };
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int byKey = key(a).compare(key(b));
+        if (byKey != 0) return byKey < 0;
+        return items[a].name < items[b].name;  // same apart from letter case
+    });
+    std::vector<DirectoryItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items.swap(sorted);
 }
 
 bool DirectoryEnumeration::Next(DirectoryItem& item) {

@@ -36,6 +36,8 @@ public:
     void Close();
 
 private:
+    void SortTheNtfsWay();
+
     std::vector<DirectoryItem> items;
     std::size_t position = 0;
 };

@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "app/DesktopServices.h"
-#include "app/RunFolder.h"
+#include "platform/RunFolder.h"
 #include "app/WindowTestSupport.h"
 #include "app/fVersionInfo.h"
 

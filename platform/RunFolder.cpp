@@ -1,4 +1,4 @@
-#include "app/RunFolder.h"
+#include "platform/RunFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
