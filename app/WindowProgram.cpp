@@ -1,6 +1,8 @@
 #include "app/WindowProgram.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -35,6 +37,12 @@ int RunWindowProgram(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelkat"));
+    // The interface is Japanese whatever the locale: Qt's own dialogs (the
+    // folder dialog, message box buttons) follow when its translation is installed.
+    QTranslator qtTranslation;
+    if (qtTranslation.load(QStringLiteral("qtbase_ja"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslation);
     try {
         // Copies started from the same program file name exclude each other.
         const std::string programFileName =
