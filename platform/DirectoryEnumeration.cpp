@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 
 #include "platform/LongPath.h"
 
@@ -73,21 +72,24 @@ bool DirectoryEnumeration::Open(const std::string& folder) {
 // large folder is sorted several times faster than by upper-casing both
 // names at every comparison.
 void DirectoryEnumeration::SortTheNtfsWay() {
-    std::string upper;
-    std::vector<std::size_t> start(items.size() + 1);
+    std::vector<std::size_t> start(items.size() + 1, 0);
+    for (std::size_t i = 0; i < items.size(); ++i) start[i + 1] = start[i] + items[i].name.size();
+    std::string upper(start.back(), '\0');
     for (std::size_t i = 0; i < items.size(); ++i) {
-        start[i] = upper.size();
-        for (char c : items[i].name) upper += static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+        char* out = &upper[start[i]];
+        for (char c : items[i].name) *out++ = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
     }
-    start[items.size()] = upper.size();
-    auto key = [&](std::size_t i) {
-        return std::string_view(upper.data() + start[i], start[i + 1] - start[i]);
-    };
     std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int byKey = key(a).compare(key(b));
-        if (byKey != 0) return byKey < 0;
+        const unsigned char* x = reinterpret_cast<const unsigned char*>(upper.data()) + start[a];
+        const unsigned char* y = reinterpret_cast<const unsigned char*>(upper.data()) + start[b];
+        const std::size_t xSize = start[a + 1] - start[a], ySize = start[b + 1] - start[b];
+        const std::size_t common = std::min(xSize, ySize);
+        for (std::size_t i = 0; i < common; ++i) {
+            if (x[i] != y[i]) return x[i] < y[i];
+        }
+        if (xSize != ySize) return xSize < ySize;
         return items[a].name < items[b].name;  // same apart from letter case
     });
     std::vector<DirectoryItem> sorted;
