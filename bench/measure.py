@@ -214,16 +214,23 @@ def main(argv):
                                                      for n in names)))
 
     print()
+    print("Load average of the machine after the timed runs: %s" % " ".join(
+        "%.2f" % value for value in os.getloadavg()))
+    print("(Wall times include waiting for a CPU when other work shares the machine; the CPU")
+    print("ratios are shown beside the wall ratios for that reason.)")
+    print()
     print("Goals")
     sizes = sorted(results)
     goal_size = 100000 if 100000 in results else sizes[-1]
     at = results[goal_size][0]
-    print(ratio_line("batch/floor, wall, %d entries" % goal_size,
-                     at["batch"]["wall"] / at["floor"]["wall"], GOAL_BATCH_FLOOR))
+    for kind in ("wall", "cpu"):
+        print(ratio_line("batch/floor, %s, %d entries" % (kind, goal_size),
+                         at["batch"][kind] / at["floor"][kind], GOAL_BATCH_FLOOR))
     for size in sizes:
         result = results[size][0]
-        print(ratio_line("window/batch, wall, %d entries" % size,
-                         result["window"]["wall"] / result["batch"]["wall"], GOAL_WINDOW_BATCH))
+        for kind in ("wall", "cpu"):
+            print(ratio_line("window/batch, %s, %d entries" % (kind, size),
+                             result["window"][kind] / result["batch"][kind], GOAL_WINDOW_BATCH))
     largest = sizes[-1]
     peak = max(results[largest][0]["batch"]["peak_mb"], results[largest][0]["window"]["peak_mb"])
     label = "peak memory (batch, window), %d entries" % largest
