@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/LongPath.h"
@@ -38,30 +39,36 @@ bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
 
 bool DirectoryEnumeration::Open(const std::string& folder) {
     Close();
-    int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
+    const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return false;
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        close(fd);
-        return false;
-    }
-    while (dirent* entry = readdir(dir)) {
-        DirectoryItem item;
-        item.name = entry->d_name;
-        // Known plain files need no stat; folders are stat'ed for their
-        // identity, links and unknown kinds to see where they lead.
-        if (entry->d_type != DT_REG && item.name != "." && item.name != "..") {
-            struct stat st;
-            if (fstatat(dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+    // The names are read with getdents64 straight into a buffer of our own:
+    // a DIR stream costs a memory block and three more system calls per
+    // folder, which a walk over many small folders feels.
+    alignas(8) char buffer[32 * 1024];
+    for (;;) {
+        const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end, or a listing that fails midway: what was read counts
+        for (ssize_t offset = 0; offset < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
+            offset += entry->d_reclen;
+            DirectoryItem item;
+            item.name = entry->d_name;
+            // Known plain files need no stat; folders are stat'ed for their
+            // identity, links and unknown kinds to see where they lead.
+            if (entry->d_type != DT_REG && item.name != "." && item.name != "..") {
+                struct stat st;
+                if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+                    item.isFolder = true;
+                    item.identity = FolderIdentity{st.st_dev, st.st_ino};
+                }
+            } else if (entry->d_type == DT_DIR) {
                 item.isFolder = true;
-                item.identity = FolderIdentity{st.st_dev, st.st_ino};
             }
-        } else if (entry->d_type == DT_DIR) {
-            item.isFolder = true;
+            items.push_back(std::move(item));
         }
-        items.push_back(std::move(item));
     }
-    closedir(dir);
+    close(fd);
     SortTheNtfsWay();
     return true;
 }
