@@ -76,17 +76,34 @@ void clsThread::NotifyFinished() {
 }
 
 void clsThread::RunOnMainThread(const std::function<void()>& call) {
+    HandedCall handed;
+    handed.call = &call;
+    {
+        std::lock_guard<std::mutex> lock(handOverMutex);
+        handedCall = &handed;
+    }
+    // This object lives in the main thread, so the queued call runs there.
+    QMetaObject::invokeMethod(this, "CarryOutHandedCall", Qt::QueuedConnection);
+    {
+        std::unique_lock<std::mutex> lock(handOverMutex);
+        handOverDone.wait(lock, [&handed] { return handed.done; });
+    }
     // An exception must not cross the event loop: it is carried back to the worker.
-    std::exception_ptr failure;
-    QMetaObject::invokeMethod(
-        &window,
-        [&call, &failure] {
-            try {
-                call();
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        },
-        Qt::BlockingQueuedConnection);
-    if (failure) std::rethrow_exception(failure);
+    if (handed.failure) std::rethrow_exception(handed.failure);
+}
+
+void clsThread::CarryOutHandedCall() {
+    std::unique_lock<std::mutex> lock(handOverMutex);
+    HandedCall* handed = handedCall;
+    handedCall = nullptr;
+    lock.unlock();
+    if (!handed) return;
+    try {
+        (*handed->call)();
+    } catch (...) {
+        handed->failure = std::current_exception();
+    }
+    lock.lock();
+    handed->done = true;
+    handOverDone.notify_all();
 }

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <mutex>
 
 class TfrmMain;
 
@@ -38,7 +41,18 @@ class clsThread : public QThread {
   protected:
     void run() override;
 
+  private slots:
+    /// Main thread: carries out the call the worker is waiting on.
+    void CarryOutHandedCall();
+
   private:
+    /// A call handed from the worker to the main thread, and how it went.
+    struct HandedCall {
+        const std::function<void()>* call = nullptr;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
     void Execute();
     void ShowProgress();
     void NotifyFinished();
@@ -49,4 +63,12 @@ class clsThread : public QThread {
     bool outcomeShown = false;  ///< the window already shows how the run ended
     uint32_t progressCount = 0;
     QString lastStatus;  ///< the text last sent, so an identical one is not sent again
+
+    // The hand-over of calls to the main thread: the worker sets `handedCall`
+    // and waits until the main thread marks it done. The mutex states the
+    // order of the two threads in terms a race checker sees; Qt's own queue
+    // and semaphore are invisible to it.
+    std::mutex handOverMutex;
+    std::condition_variable handOverDone;
+    HandedCall* handedCall = nullptr;
 };
