@@ -1,6 +1,111 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test. Then, unless
+# ZELKAT_QUICK_TESTS=1 (for a quick check by hand; CI runs everything):
+#   - the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
+#   - the window and run tests under ThreadSanitizer,
+#   - each fuzzer for a bounded time over its seed corpus.
+# Each stage prints its time; the first failure stops the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh build
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+jobs="$(nproc)"
+fuzz_seconds="${ZELKAT_FUZZ_SECONDS:-25}"
+script_start=$SECONDS
+stage_report=""
+
+# stage NAME COMMAND...: runs COMMAND, reports its time, stops the script on failure.
+stage() {
+  local name="$1"
+  shift
+  echo
+  echo "=== ${name}"
+  local start=$SECONDS
+  if ! "$@"; then
+    echo "=== FAILED: ${name} (after $((SECONDS - start)) s)" >&2
+    exit 1
+  fi
+  local took=$((SECONDS - start))
+  echo "=== done: ${name} (${took} s)"
+  stage_report+="$(printf '%6d s  %s' "$took" "$name")"$'\n'
+}
+
+summary() {
+  echo
+  echo "=== stage times"
+  printf '%s' "$stage_report"
+  echo "total: $((SECONDS - script_start)) s"
+}
+
+# --- the normal build and every test ---------------------------------------
+stage "build" scripts/setup.sh build
+stage "tests" ctest --test-dir build --output-on-failure --parallel "$jobs"
+
+if [ "${ZELKAT_QUICK_TESTS:-0}" = 1 ]; then
+  echo "ZELKAT_QUICK_TESTS=1: sanitizer and fuzzing stages skipped"
+  summary
+  exit 0
+fi
+
+# --- AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite ---------
+sanitize_asan="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+stage "asan: configure" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=${sanitize_asan}" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+stage "asan: build" cmake --build build-asan --parallel "$jobs"
+# halt_on_error: the first report fails the test. Reports end a process with
+# statuses of their own (86, leaks 87), so a test that runs the program and
+# expects it to fail (status 1) still sees a sanitizer report as a failure.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:exitcode=86"
+export LSAN_OPTIONS="exitcode=87"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=86"
+stage "asan: tests" ctest --test-dir build-asan --output-on-failure --parallel "$jobs"
+unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
+
+# --- ThreadSanitizer: the window and run tests -------------------------------
+# The worker thread and the window share the run's state; these tests drive
+# real runs, stops and closes through both threads.
+app_tests=()
+for source in tests/app/*_test.cpp; do
+  [ -e "$source" ] || continue
+  app_tests+=("$(basename "$source" .cpp)")
+done
+if [ ${#app_tests[@]} -eq 0 ]; then
+  echo "no window tests found: the ThreadSanitizer stage has nothing to run" >&2
+  exit 1
+fi
+stage "tsan: configure" cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat "${app_tests[@]}"
+# Qt itself is not instrumented: its own threads (the test watchdog, the
+# folder view's file gatherer) synchronise in ways the checker cannot see, so
+# accesses made inside Qt's libraries are not checked. Our code is, and the
+# worker's calls into the main thread use a mutex it can see.
+export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+app_pattern="^($(IFS='|'; echo "${app_tests[*]}"))\$"
+stage "tsan: window and run tests" \
+  ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -R "$app_pattern"
+unset TSAN_OPTIONS
+
+# --- fuzzing -----------------------------------------------------------------
+stage "fuzz: configure" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DZELKAT_BUILD_FUZZERS=ON \
+  -DZELKAT_BUILD_APP=OFF -DZELKAT_BUILD_TESTS=OFF
+stage "fuzz: build" cmake --build build-fuzz --parallel "$jobs"
+
+# run_fuzzer NAME: NAME's seed corpus (fuzz/corpus/NAME) plus what earlier
+# runs found (fuzz/corpus-work/NAME, not checked in); a crash input is kept in
+# build-fuzz/artifacts/ and its path printed by libFuzzer.
+run_fuzzer() {
+  local name="$1"
+  mkdir -p "fuzz/corpus-work/${name}" build-fuzz/artifacts
+  "build-fuzz/fuzz/${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 \
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
+    "fuzz/corpus-work/${name}" "fuzz/corpus/${name}"
+}
+for source in fuzz/*_fuzzer.cpp; do
+  name="$(basename "$source" _fuzzer.cpp)"
+  stage "fuzz: ${name} (${fuzz_seconds} s)" run_fuzzer "$name"
+done
+
+summary
