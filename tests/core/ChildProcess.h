@@ -29,6 +29,8 @@ struct ChildOptions {
     bool dropPrivileges = false;
     /// "NAME=value" settings added to (or replacing) the inherited environment.
     std::vector<std::string> environment;
+    /// When set, run this file in place of argv[0] (argv[0] itself is kept).
+    std::string program;
 };
 
 struct ChildResult : ProcessResult {
@@ -44,7 +46,9 @@ inline std::vector<std::string> FullCommand(const std::vector<std::string>& argv
         command = {"setpriv", "--reuid=" + std::to_string(kNobodyId),
                    "--regid=" + std::to_string(kNobodyId), "--clear-groups"};
     }
+    const size_t first = command.size();
     command.insert(command.end(), argv.begin(), argv.end());
+    if (!options.program.empty() && command.size() > first) command[first] = options.program;
     return command;
 }
 

@@ -228,8 +228,10 @@ void MakeDeepTree(const std::string& root, int depth, const std::string& name,
 }
 
 // Root ignores permission bits; such cases run the program as an
-// unprivileged user, which needs the folder to be theirs and reachable.
-// Returns the options for the run, or sets `skip` with the reason.
+// unprivileged user, which needs the folder to be theirs and reachable, and
+// a copy of the program where they can run it (the build folder may lie
+// below a folder closed to them). Returns the options for the run, or sets
+// `skip` with the reason.
 ChildOptions Unprivileged(const TempDir& dir, const std::string& folder, std::string& skip) {
     ChildOptions options;
     if (geteuid() != 0) return options;  // permission bits already apply
@@ -238,9 +240,15 @@ ChildOptions Unprivileged(const TempDir& dir, const std::string& folder, std::st
         return options;
     }
     chmod(dir.path().c_str(), 0755);
-    RunProcess({"chown", "-R", std::to_string(kNobodyId) + ":" + std::to_string(kNobodyId), folder});
+    const std::string id = std::to_string(kNobodyId);
+    RunProcess({"chown", "-R", id + ":" + id, folder});
+    options.program = dir / "zelkat";
+    RunProcess({"cp", kExe, options.program});
+    chmod(options.program.c_str(), 0755);
     options.dropPrivileges = true;
-    ChildResult probe = RunChild({"test", "-w", folder}, options);
+    ChildOptions probeOptions = options;
+    probeOptions.program.clear();
+    ChildResult probe = RunChild({"test", "-w", folder}, probeOptions);
     if (probe.status != 0) skip = "the temporary folder is not reachable for an unprivileged user";
     return options;
 }
