@@ -97,8 +97,16 @@ bool TextOfLine(std::string_view line, std::string& text) {
     size_t first[kMarkers] = {npos, npos, npos, npos};
     for (size_t at = searched.find('<'); at != npos && first[0] == npos;
          at = searched.find('<', at + 1)) {
-        for (size_t k = 0; k < kMarkers; ++k) {
-            if (first[k] == npos && MarkerAt(searched, at, kOpening[k])) first[k] = at;
+        // Only a "<" that a T or an H follows can open one: most tags of a
+        // page are passed over after one look at their first letter.
+        if (at + 1 >= searched.size()) break;
+        const unsigned char letter = Upper(searched[at + 1]);
+        if (letter == 'T') {
+            if (MarkerAt(searched, at, kOpening[0])) first[0] = at;
+        } else if (letter == 'H') {
+            for (size_t k = 1; k < kMarkers; ++k) {
+                if (first[k] == npos && MarkerAt(searched, at, kOpening[k])) first[k] = at;
+            }
         }
     }
     const size_t tag = static_cast<size_t>(std::find_if(first, first + kMarkers,
@@ -114,19 +122,39 @@ bool TextOfLine(std::string_view line, std::string& text) {
 }
 
 // Can the EUC-JP translation of an ISO-2022-JP line hold a title or heading
-// marker? Its ASCII bytes are those of the line as read, less the escape
-// sequences and shifts, so a marker's "<" is a "<" of the line that a T or H
-// follows, or an ESC, SO or SI that the translation removes. Saves translating
-// the many lines of a page that cannot hold one.
-bool MayHoldMarkerAsEucJp(std::string_view line) {
-    for (size_t at = line.find('<'); at != npos && at + 1 < line.size();
-         at = line.find('<', at + 1)) {
-        switch (line[at + 1]) {
-            case 'T': case 't': case 'H': case 'h': case '\x1b': case '\x0e': case '\x0f':
-                return true;
-            default:
+// marker? The translation keeps the line's ASCII bytes in order and removes
+// only escape sequences and the shifts SO and SI; every other byte becomes a
+// non-ASCII one. So a marker in it is a "<" of the line followed by the
+// marker's letters, with nothing but escape sequences, SO and SI between
+// them. Saves translating the many lines that cannot hold one, among them
+// those where a kanji's two bytes read "<T" or "<H" (者 is 0x3C 0x54).
+bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marker) {
+    size_t i = at;
+    for (size_t k = 0; k < marker.size(); ++k) {
+        while (k > 0 && i < line.size()) {
+            if (line[i] == '\x0e' || line[i] == '\x0f') {
+                ++i;
+            } else if (line[i] == '\x1b') {
+                size_t end = i + 1;
+                while (end < line.size() && line[end] >= 0x20 && line[end] <= 0x2F) ++end;
+                if (end >= line.size() || line[end] < 0x30 || line[end] > 0x7E) return false;
+                i = end + 1;
+            } else {
                 break;
+            }
         }
+        if (i >= line.size() || Upper(line[i]) != static_cast<unsigned char>(marker[k]))
+            return false;
+        ++i;
+    }
+    return true;
+}
+
+bool MayHoldMarkerAsEucJp(std::string_view line) {
+    for (size_t at = line.find('<'); at != npos; at = line.find('<', at + 1)) {
+        if (MarkerAcrossShifts(line, at, "<TITLE") || MarkerAcrossShifts(line, at, "<H1") ||
+            MarkerAcrossShifts(line, at, "<H2") || MarkerAcrossShifts(line, at, "<H3"))
+            return true;
     }
     return false;
 }
