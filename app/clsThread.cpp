@@ -50,9 +50,34 @@ void clsThread::StepProgress() {
     ShowProgress();
 }
 
+namespace {
+
+// The hundredths of a per cent that the progress text for `done` of `total`
+// shows, found without formatting it: false only when the exact ratio lies
+// on a rounding tie (x.xx5), which the formatting of the double decides.
+// Off a tie the double is far closer to the ratio than to any rounding
+// boundary, so the text shows the ratio rounded to the nearest hundredth.
+bool ShownHundredths(uint32_t done, size_t total, uint64_t& hundredths) {
+    const uint64_t doubled = static_cast<uint64_t>(done) * 20000;  // twice the hundredths
+    const uint64_t halves = doubled / total;
+    if (doubled % total == 0 && halves % 2 == 1) return false;
+    hundredths = (halves + 1) / 2;
+    return true;
+}
+
+}  // namespace
+
 void clsThread::ShowProgress() {
     // The list does not change after the scan, so the worker may read its size.
-    ShowStatus(ProgressText(progressCount, window.finder.Entries().size()), true);
+    const size_t total = window.finder.Entries().size();
+    // Most entries leave the hundredths as they were, and so the text: that
+    // is seen without formatting it, which would cost more than the entry.
+    uint64_t hundredths = 0;
+    const bool known = ShownHundredths(progressCount, total, hundredths);
+    if (known && lastHundredthsKnown && hundredths == lastHundredths) return;
+    lastHundredthsKnown = known;
+    lastHundredths = hundredths;
+    ShowStatus(ProgressText(progressCount, total), true);
 }
 
 QString clsThread::ProgressText(uint32_t done, size_t total) {

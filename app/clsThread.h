@@ -62,6 +62,8 @@ class clsThread : public QThread {
     bool succeeded = false;
     bool outcomeShown = false;  ///< the window already shows how the run ended
     uint32_t progressCount = 0;
+    bool lastHundredthsKnown = false;  ///< lastHundredths holds the last progress sent
+    uint64_t lastHundredths = 0;       ///< its percentage, in hundredths
     QString lastStatus;  ///< the text last sent, so an identical one is not sent again
 
     // The hand-over of calls to the main thread: the worker sets `handedCall`
