@@ -103,9 +103,10 @@ run_fuzzer() {
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
     "fuzz/corpus-work/${name}" "fuzz/corpus/${name}"
 }
+echo "each fuzzer runs for ${fuzz_seconds} s (ZELKAT_FUZZ_SECONDS)"
 for source in fuzz/*_fuzzer.cpp; do
   name="$(basename "$source" _fuzzer.cpp)"
-  stage "fuzz: ${name} (${fuzz_seconds} s)" run_fuzzer "$name"
+  stage "fuzz: ${name}" run_fuzzer "$name"
 done
 
 summary
