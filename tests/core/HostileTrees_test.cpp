@@ -608,8 +608,9 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
     EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << Describe(result);
 }
 
-// Ctrl-C (and SIGTERM) stop a run like the window's stop command: no page,
-// the earlier one kept, nothing left behind, and the signal's exit status.
+// Ctrl-C (and SIGTERM) stop a run, in the batch mode and in the window, like
+// the window's stop command: no page, the earlier one kept, nothing left
+// behind, and the signal's exit status.
 TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     TempDir dir;
     // A long page of short lines: the run is still reading it when stopped.
@@ -626,13 +627,26 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     const auto names = OtherNames(dir.path());
     const std::string wanted = dir / "long.html";
 
-    for (const auto& [signal, status] : {std::pair<int, int>{SIGINT, 130}, {SIGTERM, 143}}) {
-        SCOPED_TRACE(strsignal(signal));
-        BackgroundChild run({kExe, "--batch", "--quiet", dir.path()});
+    TempDir scratch;
+    const std::string desktopLog = scratch / "desktop.log";
+    ChildOptions windowOptions;
+    windowOptions.environment = {"QT_QPA_PLATFORM=offscreen", "ZELKAT_LOCK_DIR=" + scratch / "locks",
+                                 "ZELKAT_DESKTOP_LOG=" + desktopLog};
+    struct Case {
+        bool window;
+        int signal;
+        int status;
+    };
+    for (const Case& run : {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143},
+                            Case{true, SIGINT, 130}, Case{true, SIGTERM, 143}}) {
+        SCOPED_TRACE(std::string(run.window ? "window, " : "batch, ") + strsignal(run.signal));
+        BackgroundChild child(run.window ? std::vector<std::string>{kExe, dir.path()}
+                                         : std::vector<std::string>{kExe, "--batch", "--quiet", dir.path()},
+                              run.window ? windowOptions : ChildOptions{});
         // Wait until it holds the long page open, then send the signal.
         bool seen = false;
-        for (int i = 0; i < 30000 && !seen && run.running(); ++i) {
-            const std::string fds = "/proc/" + std::to_string(run.id()) + "/fd";
+        for (int i = 0; i < 30000 && !seen && child.running(); ++i) {
+            const std::string fds = "/proc/" + std::to_string(child.id()) + "/fd";
             for (const auto& fd : ListFolder(fds)) {
                 char target[4096];
                 ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
@@ -640,13 +654,14 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
             }
             if (!seen) usleep(1000);
         }
-        ASSERT_TRUE(seen) << "the run never opened the page (status " << run.status() << ")";
-        run.Signal(signal);
-        ASSERT_TRUE(run.Wait(60)) << "the signal did not end the run";
-        EXPECT_EQ(run.status(), status);
+        ASSERT_TRUE(seen) << "the run never opened the page (status " << child.status() << ")";
+        child.Signal(run.signal);
+        ASSERT_TRUE(child.Wait(60)) << "the signal did not end the run";
+        EXPECT_EQ(child.status(), run.status);
         EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
         EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
     }
+    EXPECT_EQ(ReadWholeFile(desktopLog), "") << "a stopped run opened its folder";
 }
 
 // A title line of millions of tags: stripping them must take one walk, not
