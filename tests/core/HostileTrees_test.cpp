@@ -662,6 +662,25 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
         EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
     }
     EXPECT_EQ(ReadWholeFile(desktopLog), "") << "a stopped run opened its folder";
+
+    // Killed outright, a run cannot tidy up, but the earlier page is still
+    // whole, and the next run writes its page as usual.
+    {
+        BackgroundChild child({kExe, "--batch", "--quiet", dir.path()});
+        bool writing = false;
+        for (int i = 0; i < 30000 && !writing && child.running(); ++i) {
+            for (const auto& name : OtherNames(dir.path()))
+                writing = writing || name.rfind("." + kPageName + ".", 0) == 0;
+            if (!writing) usleep(1000);
+        }
+        ASSERT_TRUE(writing) << "the run never began its page (status " << child.status() << ")";
+        child.Signal(SIGKILL);
+        ASSERT_TRUE(child.Wait(60));
+        EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
+    }
+    const auto namesAfterKill = OtherNames(dir.path());
+    ExpectPageWritten(Batch(dir.path()), dir.path(), namesAfterKill);
+    EXPECT_EQ(Links(ReadWholeFile(dir / kPageName)).size(), 1u);
 }
 
 // A title line of millions of tags: stripping them must take one walk, not
