@@ -1,5 +1,6 @@
 #include "contents/ContentsPageWriter.h"
 
+#include <cctype>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -16,6 +17,16 @@
 #include "platform/ShiftJisConverter.h"
 
 namespace {
+
+// The name CreateTemporary gives a page while it is being written:
+// "." + zel_index.html + "." + six letters or digits.
+bool IsTemporaryPageName(std::string_view name) {
+    const std::string prefix = std::string(".") + kContentsPageName + ".";
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
+    for (char c : name.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
 
 // Fixed texts of the page, in Shift_JIS.
 constexpr std::string_view kUnknownTitleOpen = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x95\x73\x96\xBE(";
@@ -383,8 +394,9 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
             continue;
         }
 
-        // The page being replaced is not part of the contents.
-        if (level == 1 && name == kContentsPageName) continue;
+        // The page being replaced is not part of the contents, nor is a
+        // temporary page that a killed run left behind.
+        if (level == 1 && (name == kContentsPageName || IsTemporaryPageName(name))) continue;
 
         const bool isHtml = IsHtmlName(name);
         if (!isHtml && job.settings.htmlOnly) continue;

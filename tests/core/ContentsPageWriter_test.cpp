@@ -165,13 +165,19 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         EXPECT_EQ(run.outcome.separator, " ");
         EXPECT_EQ(run.steps, 4);
 
-        // The page does not list itself: a second run gives the same page,
-        // and the page being replaced still counts as a step.
+        // The page does not list itself, nor a temporary page a killed run
+        // left: a second run gives the same page, and both still count as
+        // steps. A name only like a temporary page is an ordinary file.
+        dir.WriteFile(".zel_index.html.Ab3xY9", "left by a killed run");
         run = Write(dir.path(), Settings(c.layout, false));
         ASSERT_EQ(run.result, 1) << run.outcome.error;
         EXPECT_EQ(Page(dir.path()), golden);
-        EXPECT_EQ(run.steps, 5);
+        EXPECT_EQ(run.steps, 6);
+        unlink((dir / ".zel_index.html.Ab3xY9").c_str());
         EXPECT_FALSE(HasTemporaryFile(dir.path()));
+        dir.WriteFile(".zel_index.html.old", "");
+        run = Write(dir.path(), Settings(c.layout, false));
+        EXPECT_NE(Page(dir.path()).find(".zel_index.html.old)"), std::string::npos);
     }
 }
 
