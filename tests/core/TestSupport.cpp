@@ -1,5 +1,7 @@
 #include "core/TestSupport.h"
 
+#include "core/ChildProcess.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -79,48 +81,9 @@ std::vector<std::string> ListFolder(const std::string& path) {
 
 int OpenDescriptorCount() { return static_cast<int>(ListFolder("/proc/self/fd").size()) - 1; }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv) {
-    int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)
-        throw std::runtime_error("pipe failed");
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        int devNull = open("/dev/null", O_RDONLY);
-        dup2(devNull, 0);
-        std::vector<char*> args;
-        for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    ProcessResult result;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&result.out, &result.err};
-    int open = 2;
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            char buffer[4096];
-            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
-}
+// The one process runner of the tests, with its deadline (a hung child is
+// killed and shows as a failure).
+ProcessResult RunProcess(const std::vector<std::string>& argv) { return RunChild(argv); }
 
 bool CanDropPrivileges() {
     return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
