@@ -207,26 +207,6 @@ void MakeSocket(const std::string& path) {
     close(fd);
 }
 
-// `depth` nested folders named `name` below `root`, and a page at the bottom;
-// built with *at calls since the whole path is longer than PATH_MAX.
-void MakeDeepTree(const std::string& root, int depth, const std::string& name,
-                  const std::string& page, const std::string& content) {
-    int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(folder, 0);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
-        int next = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
-        close(folder);
-        ASSERT_GE(next, 0);
-        folder = next;
-    }
-    int file = openat(folder, page.c_str(), O_CREAT | O_WRONLY, 0644);
-    ASSERT_GE(file, 0);
-    ASSERT_EQ(write(file, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-    close(file);
-    close(folder);
-}
-
 // Root ignores permission bits; such cases run the program as an
 // unprivileged user, which needs the folder to be theirs and reachable, and
 // a copy of the program where they can run it (the build folder may lie

@@ -59,6 +59,29 @@ void TempDir::WriteFile(const std::string& relative, const std::string& bytes) c
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void MakeDeepTree(const std::string& root, int depth, const std::string& name,
+                  const std::string& page, const std::string& content) {
+    auto fail = [](const std::string& what) {
+        throw std::runtime_error(what + ": " + std::strerror(errno));
+    };
+    int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) fail("open " + root);
+    for (int i = 0; i < depth; ++i) {
+        if (mkdirat(folder, name.c_str(), 0755) != 0) fail("mkdirat " + name);
+        const int next = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(folder);
+        if (next < 0) fail("openat " + name);
+        folder = next;
+    }
+    const int file = openat(folder, page.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    close(folder);
+    if (file < 0) fail("create " + page);
+    const bool written =
+        write(file, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    close(file);
+    if (!written) fail("write " + page);
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;

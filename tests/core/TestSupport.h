@@ -25,6 +25,12 @@ private:
     std::string root;
 };
 
+/// Builds `depth` nested folders named `name` below `root` with the file
+/// `page` (holding `content`) at the bottom, using *at calls so the whole
+/// path may be longer than PATH_MAX. Throws when the system refuses.
+void MakeDeepTree(const std::string& root, int depth, const std::string& name,
+                  const std::string& page, const std::string& content);
+
 /// The whole content of a file; empty if it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 

@@ -1,7 +1,5 @@
 #include "scan/clFindInFolders.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,7 +7,6 @@
 #include <tuple>
 
 #include "core/TestSupport.h"
-#include "platform/DirectoryEnumeration.h"
 
 namespace {
 
@@ -191,27 +188,10 @@ TEST(ClFindInFolders, FolderLinksBackToTheBranchAreListedNotEntered) {
                                         }));
 }
 
-// Builds `depth` nested folders named `name` below `root` without ever
-// passing a long path to the system.
-void MakeNestedFolders(const std::string& root, int depth, const std::string& name) {
-    int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(folder, 0);
-    for (int i = 0; i < depth; ++i) {
-        ASSERT_EQ(mkdirat(folder, name.c_str(), 0755), 0);
-        int next = openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY);
-        close(folder);
-        ASSERT_GE(next, 0);
-        folder = next;
-    }
-    int file = openat(folder, "leaf.txt", O_CREAT | O_WRONLY, 0644);
-    close(file);
-    close(folder);
-}
-
 TEST(ClFindInFolders, DeepTreesPastPathMaxAreWalkedWhole) {
     TempDir dir;
     const int depth = 2000;
-    MakeNestedFolders(dir.path(), depth, "dd");  // about 6000 bytes of path
+    MakeDeepTree(dir.path(), depth, "dd", "leaf.txt", "");  // about 6000 bytes of path
     clFindInFolders finder;
     const int descriptors = OpenDescriptorCount();
     auto rows = Scan(finder, dir.path());
