@@ -189,6 +189,20 @@ void ExpectFailureKeepsPage(const ChildResult& result, const std::string& folder
     EXPECT_EQ(OtherNames(folder), namesBefore) << "a temporary file was left behind";
 }
 
+// The same failing folder through the batch mode (whose message must name
+// `culprit`) and through a command-line window run, which must not open it.
+void ExpectBothRunsFailKeepingPage(const std::string& folder,
+                                   const std::vector<std::string>& namesBefore,
+                                   const std::string& culprit, const ChildOptions& options) {
+    ExpectFailureKeepsPage(Batch(folder, {}, options), folder, namesBefore, culprit);
+    TempDir scratch;
+    chmod(scratch.path().c_str(), 0777);
+    std::string desktop;
+    ExpectFailureKeepsPage(Window(folder, scratch, &desktop, options), folder, namesBefore, "",
+                           true);
+    EXPECT_EQ(desktop, "") << "a failed run opened its folder";
+}
+
 // --- preparing trees -----------------------------------------------------------
 
 void MakeLink(const std::string& target, const std::string& path) {
@@ -320,12 +334,7 @@ TEST(HostileTrees, UnreadablePageFailsTheRunAndKeepsTheEarlierPage) {
     ASSERT_EQ(chmod((folder + "/sub/secret.html").c_str(), 0), 0);
     const auto names = OtherNames(folder);
 
-    ExpectFailureKeepsPage(Batch(folder, {}, options), folder, names, "sub/secret.html");
-    TempDir scratch;
-    chmod(scratch.path().c_str(), 0777);
-    std::string desktop;
-    ExpectFailureKeepsPage(Window(folder, scratch, &desktop, options), folder, names, "", true);
-    EXPECT_EQ(desktop, "") << "a failed run opened its folder";
+    ExpectBothRunsFailKeepingPage(folder, names, "sub/secret.html", options);
 }
 
 TEST(HostileTrees, UnreadableFolderCountsAsEmpty) {
@@ -532,12 +541,7 @@ TEST(HostileTrees, ReadOnlyFolderFailsAndKeepsTheEarlierPage) {
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     const auto names = OtherNames(folder);
 
-    ExpectFailureKeepsPage(Batch(folder, {}, options), folder, names, folder);
-    TempDir scratch;
-    chmod(scratch.path().c_str(), 0777);
-    std::string desktop;
-    ExpectFailureKeepsPage(Window(folder, scratch, &desktop, options), folder, names, "", true);
-    EXPECT_EQ(desktop, "") << "a failed run opened its folder";
+    ExpectBothRunsFailKeepingPage(folder, names, folder, options);
 }
 
 TEST(HostileTrees, ReadOnlyMountFailsAndKeepsTheEarlierPage) {
