@@ -2,9 +2,6 @@
 // for scripts and machines without a display.
 #include "app/BatchMode.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <string>
@@ -12,7 +9,11 @@
 
 #include "app/BatchArguments.h"
 #include "app/BatchProgress.h"
-#include "app/BatchRun.h"
+#include "platform/RunFolder.h"
+#include "platform/StopSignals.h"
+#include "platform/Terminal.h"
+#include "run/ContentsRun.h"
+#include "run/ExitStatus.h"
 
 namespace {
 
@@ -48,28 +49,7 @@ constexpr const char* kUsage =
     "Ctrl-C (143 by SIGTERM). A run that ends without a page leaves an earlier\n"
     "page as it was.\n";
 
-constexpr const char* kVersion = "zelkat " ZELKAT_VERSION_TEXT "\n";
-
-// Set by the signal handler; lock-free atomics are safe to store there.
-std::atomic<bool> gStopRequested{false};
-std::atomic<int> gStopSignal{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-              "the stop flags are set from a signal handler");
-
-extern "C" void OnStopSignal(int signalNumber) {
-    int none = 0;
-    gStopSignal.compare_exchange_strong(none, signalNumber);
-    gStopRequested.store(true);
-}
-
-void InstallStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+constexpr const char* kVersion = "zelkat " ZELKAT_VERSION "\n";
 
 std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
     std::vector<std::string> args;
@@ -79,26 +59,28 @@ std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
 
 int RunFolder(const BatchArguments& arguments) {
     std::string folder;
-    std::string error;
-    if (!ResolveBatchFolder(arguments.target, folder, error)) {
-        std::fprintf(stderr, "zelkat: %s\n", error.c_str());
-        return 2;
+    const Result<RunTarget> target = ResolveRunFolder(arguments.target, CurrentFolder(), folder);
+    if (target.Is(RunTarget::Missing)) {
+        std::fprintf(stderr, "zelkat: %s\n", target.error.c_str());
+        return ExitStatus::kBadArguments;
     }
-    InstallStopHandlers();
-    BatchProgress progress(stderr, !arguments.quiet && isatty(STDERR_FILENO));
-    const BatchRunReport report = RunBatchJob(folder, arguments.settings, gStopRequested, progress);
-    switch (report.outcome) {
-        case BatchRunReport::Outcome::PageWritten:
-            if (!arguments.quiet) std::printf("%s\n", report.pagePath.c_str());
-            return 0;
-        case BatchRunReport::Outcome::Stopped:
+    // Ctrl-C and SIGTERM stop the run as the window's stop command does.
+    const StopSignals stopSignals(false);
+    BatchProgress progress(stderr, !arguments.quiet && IsTerminal(stderr));
+    const Result<RunOutcome> result =
+        RunContents(folder, arguments.settings, stopSignals.StopRequested(), progress);
+    switch (result.outcome) {
+        case RunOutcome::PageWritten:
+            if (!arguments.quiet) std::printf("%s\n", ContentsPagePath(folder).c_str());
+            break;
+        case RunOutcome::Stopped:
             std::fprintf(stderr, "zelkat: stopped; no page was written\n");
-            return 128 + (gStopSignal.load() != 0 ? gStopSignal.load() : SIGINT);
-        case BatchRunReport::Outcome::NoPage:
+            break;
+        case RunOutcome::Failed:
+            std::fprintf(stderr, "zelkat: %s\n", result.error.c_str());
             break;
     }
-    std::fprintf(stderr, "zelkat: %s\n", report.error.c_str());
-    return 1;
+    return ExitStatusOfRun(result.outcome, stopSignals.Received());
 }
 
 }  // namespace
@@ -113,15 +95,15 @@ int RunBatchMode(int argc, char** argv) {
     if (!ParseBatchArguments(ArgumentsAfterProgramName(argc, argv), arguments, error)) {
         std::fprintf(stderr, "zelkat: %s\nTry 'zelkat --help' for more information.\n",
                      error.c_str());
-        return 2;
+        return ExitStatus::kBadArguments;
     }
     switch (arguments.request) {
         case BatchArguments::Request::Help:
             std::fputs(kUsage, stdout);
-            return 0;
+            return ExitStatus::kSuccess;
         case BatchArguments::Request::Version:
             std::fputs(kVersion, stdout);
-            return 0;
+            return ExitStatus::kSuccess;
         case BatchArguments::Request::Run:
             break;
     }

@@ -16,7 +16,11 @@ void BatchProgress::Scanned(std::size_t entries) {
     lineDrawn = true;
 }
 
-void BatchProgress::Step(std::size_t done, std::size_t total) {
+void BatchProgress::Progressed(std::size_t done, std::size_t total) {
+    if (done == 0) {
+        Clear();  // the scan's count goes; the bar starts with the first entry
+        return;
+    }
     if (!shown || total == 0) return;
     const int percent = static_cast<int>(static_cast<double>(done) / total * 100.0);
     if (percent == lastPercent) return;
@@ -36,3 +40,5 @@ void BatchProgress::Clear() {
     std::fflush(stream);
     lineDrawn = false;
 }
+
+void BatchProgress::Ended(const Result<RunOutcome>&) { Clear(); }

@@ -11,6 +11,7 @@
 #include <exception>
 
 #include "app/WindowSession.h"
+#include "run/ExitStatus.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int RunWindowProgram(int argc, char** argv) {
     if (!DisplayAvailable(argc, argv)) {
         std::fprintf(stderr,
                      "zelkat: no display to open the window on; use zelkat --batch FOLDER\n");
-        return 2;
+        return ExitStatus::kBadArguments;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelkat"));
@@ -51,6 +52,6 @@ int RunWindowProgram(int argc, char** argv) {
         return RunWindowSession(argc > 1 ? argv[1] : "", programFileName);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelkat: %s\n", error.what());
-        return 1;
+        return ExitStatus::kNoPage;
     }
 }

@@ -1,32 +1,14 @@
 #include "contents/ContentsPageWriter.h"
 
-#include <cctype>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <time.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <random>
 #include <string_view>
 
 #include "contents/HtmlText.h"
 #include "contents/PageTitle.h"
-#include "platform/LongPath.h"
+#include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/ShiftJisConverter.h"
 
 namespace {
-
-// The name CreateTemporary gives a page while it is being written:
-// "." + zel_index.html + "." + six letters or digits.
-bool IsTemporaryPageName(std::string_view name) {
-    const std::string prefix = std::string(".") + kContentsPageName + ".";
-    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) return false;
-    for (char c : name.substr(prefix.size()))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 // Fixed texts of the page, in Shift_JIS.
 constexpr std::string_view kUnknownTitleOpen = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x95\x73\x96\xBE(";
@@ -46,15 +28,6 @@ constexpr std::string_view kFixedLines[9] = {
     "</HTML>\r\n",
 };
 constexpr int kLastLineBeforeBody = 7;
-
-std::string JoinPath(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-    return path;
-}
-
-std::string SystemReason(int error) { return std::strerror(error); }
 
 // The extension test of the page: the text from the name's last "." on
 // must be ".html", ".htm" or ".shtml", byte for byte (so case-sensitive).
@@ -121,145 +94,6 @@ class LevelNames {
     std::string branchPath;
 };
 
-// The new page while it is being written: a hidden temporary file in the
-// chosen folder that replaces zel_index.html only once it is complete, so a
-// failed or stopped run leaves an earlier page exactly as it was.
-class ReplacementFile {
-  public:
-    ReplacementFile(const std::string& chosenFolder, const std::string& page)
-        : folderPath(chosenFolder), pagePath(page) {}
-    ~ReplacementFile() { Abandon(); }
-    ReplacementFile(const ReplacementFile&) = delete;
-    ReplacementFile& operator=(const ReplacementFile&) = delete;
-
-    bool Open(std::string& error) {
-        folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
-        if (folder < 0) {
-            error = "cannot open folder " + folderPath + ": " + SystemReason(errno);
-            return false;
-        }
-        if (!ExistingPageReplaceable(error)) return false;
-        return CreateTemporary(error);
-    }
-
-    bool Append(std::string_view data) {
-        if (failedErrno != 0) return false;
-        if (buffer.size() + data.size() > kBufferSize) {
-            if (!Flush()) return false;
-            if (data.size() >= kBufferSize) return WriteAll(data);
-        }
-        buffer.append(data.data(), data.size());
-        return true;
-    }
-
-    /// Puts the complete page in place of zel_index.html.
-    bool Commit(std::string& error) {
-        if (!Flush()) {
-            error = "cannot write " + pagePath + ": " + SystemReason(failedErrno);
-            return false;
-        }
-        const int fd = file;
-        file = -1;
-        if (close(fd) != 0) {
-            error = "cannot write " + pagePath + ": " + SystemReason(errno);
-            return false;
-        }
-        if (renameat(folder, temporaryName.c_str(), folder, kContentsPageName) != 0) {
-            error = "cannot replace " + pagePath + ": " + SystemReason(errno);
-            return false;
-        }
-        temporaryName.clear();
-        return true;
-    }
-
-    std::string WriteError() const {
-        return "cannot write " + pagePath + ": " + SystemReason(failedErrno);
-    }
-
-    /// Removes the temporary file; nothing else is touched.
-    void Abandon() {
-        if (file >= 0) close(file);
-        file = -1;
-        if (!temporaryName.empty()) unlinkat(folder, temporaryName.c_str(), 0);
-        temporaryName.clear();
-        if (folder >= 0) close(folder);
-        folder = -1;
-    }
-
-  private:
-    static constexpr std::size_t kBufferSize = 64 * 1024;
-
-    // An existing page must be a file that this user may overwrite; otherwise
-    // the run fails before any work, as overwriting it in place would.
-    bool ExistingPageReplaceable(std::string& error) {
-        struct stat info;
-        if (fstatat(folder, kContentsPageName, &info, 0) != 0) return true;
-        if (S_ISDIR(info.st_mode)) {
-            error = "cannot replace " + pagePath + ": " + SystemReason(EISDIR);
-            return false;
-        }
-        if (faccessat(folder, kContentsPageName, W_OK, AT_EACCESS) != 0 &&
-            (errno == EACCES || errno == EPERM || errno == EROFS)) {
-            error = "cannot replace " + pagePath + ": " + SystemReason(errno);
-            return false;
-        }
-        return true;
-    }
-
-    bool CreateTemporary(std::string& error) {
-        static const char kLetters[] =
-            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        std::mt19937_64 random(
-            static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 20) ^
-            (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(this));
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = std::string(".") + kContentsPageName + ".";
-            for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-            // 0666 lets the umask decide the mode, as for any new file.
-            const int fd = openat(folder, name.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-            if (fd >= 0) {
-                file = fd;
-                temporaryName = std::move(name);
-                return true;
-            }
-            if (errno != EEXIST) break;
-        }
-        error = "cannot create a file in " + folderPath + ": " + SystemReason(errno);
-        return false;
-    }
-
-    bool Flush() {
-        if (failedErrno != 0) return false;
-        const bool written = WriteAll(buffer);
-        buffer.clear();
-        return written;
-    }
-
-    bool WriteAll(std::string_view data) {
-        while (!data.empty()) {
-            const ssize_t n = write(file, data.data(), data.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failedErrno = errno;
-                return false;
-            }
-            data.remove_prefix(static_cast<std::size_t>(n));
-        }
-        return true;
-    }
-
-    const std::string& folderPath;
-    const std::string& pagePath;
-    int folder = -1;
-    int file = -1;
-    std::string temporaryName;
-    std::string buffer;
-    int failedErrno = 0;
-};
-
 // The body as it is made: lines ended by CR LF in the vertical layouts, links
 // joined by the separator in the horizontal one. Collected in pieces that
 // are moved into the page file as they fill, so a large tree does not hold
@@ -321,65 +155,55 @@ bool StopRequested(const std::atomic<bool>& stop) { return stop.load(std::memory
 
 }  // namespace
 
-unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome& outcome) {
-    static const std::vector<clCompositionFolder> kNoEntries;
+std::string ContentsPagePath(const std::string& folder) {
+    return JoinPath(folder, kContentsPageName);
+}
+
+Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
+    static const std::vector<ScanEntry> kNoEntries;
     static const std::atomic<bool> kNeverStop{false};
-    const std::vector<clCompositionFolder>& entries = job.entries ? *job.entries : kNoEntries;
+    const std::vector<ScanEntry>& entries = job.entries ? *job.entries : kNoEntries;
     const std::atomic<bool>& stop = job.stop ? *job.stop : kNeverStop;
+    const Result<PageOutcome> stopped{PageOutcome::Stopped, {}};
+    auto failed = [](std::string error) { return Result<PageOutcome>{PageOutcome::Failed, error}; };
 
     ShiftJisConverter converter;
-    outcome.stopped = false;
-    outcome.error.clear();
-    outcome.separator = SeparatorText(job.settings.separatorText, converter);
-    outcome.outputPath = JoinPath(job.folderPath, kContentsPageName);
+    const std::string separator = SeparatorText(job.settings.separatorText, converter);
 
-    ReplacementFile page(job.folderPath, outcome.outputPath);
-    if (!page.Open(outcome.error)) return 0;
+    ReplacementFile page(job.folderPath, kContentsPageName);
+    const Status opened = page.Open();
+    if (!opened.Is(Success::Done)) return failed(opened.error);
 
     PageTitleReader titles;
     LevelNames levelNames(job.folderPath);
-    PageBody body(job.settings.layout, outcome.separator);
+    PageBody body(job.settings.layout, separator);
     std::string title;
-    std::string titleError;
 
     // The fixed lines before the body go out first; the body follows in
     // pieces, then the closing lines. The stop request is tested before
     // each fixed line.
-    auto writeFixedLines = [&](int first, int last) {
+    auto writeFixedLines = [&](int first, int last) -> Result<PageOutcome> {
         for (int line = first; line <= last; ++line) {
-            if (StopRequested(stop)) {
-                outcome.stopped = true;
-                outcome.error = "stopped";
-                return false;
-            }
-            if (!page.Append(kFixedLines[line - 1])) {
-                outcome.error = page.WriteError();
-                return false;
-            }
+            if (StopRequested(stop)) return stopped;
+            if (!page.Append(kFixedLines[line - 1])) return failed(page.WriteError());
         }
-        return true;
+        return {PageOutcome::Written, {}};
     };
-    if (!writeFixedLines(1, kLastLineBeforeBody)) return 0;
+    const Result<PageOutcome> opening = writeFixedLines(1, kLastLineBeforeBody);
+    if (!opening.Is(PageOutcome::Written)) return opening;
 
-    for (const clCompositionFolder& entry : entries) {
-        if (StopRequested(stop)) {
-            outcome.stopped = true;
-            outcome.error = "stopped";
-            return 0;
-        }
+    for (const ScanEntry& entry : entries) {
+        if (StopRequested(stop)) return stopped;
         if (job.stepProgress) job.stepProgress();
-        if (!body.MoveTo(page, kBodyPiece)) {
-            outcome.error = page.WriteError();
-            return 0;
-        }
+        if (!body.MoveTo(page, kBodyPiece)) return failed(page.WriteError());
 
         // Level 0 never comes from a scan; it is taken as level 1 so that the
         // chosen folder keeps its slot.
-        const std::size_t level = entry.GetLevel() == 0 ? 1 : entry.GetLevel();
-        const std::string& name = entry.Name();
+        const std::size_t level = entry.level == 0 ? 1 : entry.level;
+        const std::string& name = entry.name;
         levelNames.Enter(level);
 
-        if (entry.GetKind() == KIND_FOLDER) {
+        if (entry.isFolder) {
             levelNames.SetFolder(level, name);
             if (body.Indented()) {
                 body.BeginLine(level);
@@ -396,7 +220,9 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
 
         // The page being replaced is not part of the contents, nor is a
         // temporary page that a killed run left behind.
-        if (level == 1 && (name == kContentsPageName || IsTemporaryPageName(name))) continue;
+        if (level == 1 && (name == kContentsPageName ||
+                           ReplacementFile::IsTemporaryNameOf(name, kContentsPageName)))
+            continue;
 
         const bool isHtml = IsHtmlName(name);
         if (!isHtml && job.settings.htmlOnly) continue;
@@ -404,22 +230,19 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
         std::string_view linkOpen = kOtherFileOpen;
         bool titleFound = false;
         if (isHtml) {
-            titleError.clear();
-            const std::string path = JoinPath(levelNames.FolderPath(), name);
-            switch (titles.ExtractPageTitle(path, stop, title, &titleError)) {
-                case TITLE_FOUND:
+            const Result<TitleOutcome> read =
+                titles.Read(JoinPath(levelNames.FolderPath(), name), stop, title);
+            switch (read.outcome) {
+                case TitleOutcome::Found:
                     titleFound = true;
                     break;
-                case TITLE_MISSING:
+                case TitleOutcome::Missing:
                     linkOpen = kUnknownTitleOpen;
                     break;
-                case TITLE_OPEN_FAILED:
-                    outcome.error = titleError.empty() ? "cannot read " + path : titleError;
-                    return 0;
-                case TITLE_STOPPED:
-                    outcome.stopped = true;
-                    outcome.error = "stopped";
-                    return 0;
+                case TitleOutcome::Failed:
+                    return failed(read.error);
+                case TitleOutcome::Stopped:
+                    return stopped;
             }
         }
 
@@ -439,11 +262,10 @@ unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome&
         body.EndLine();
     }
 
-    if (!body.MoveTo(page)) {
-        outcome.error = page.WriteError();
-        return 0;
-    }
-    if (!writeFixedLines(kLastLineBeforeBody + 1, 9)) return 0;
-    if (!page.Commit(outcome.error)) return 0;
-    return 1;
+    if (!body.MoveTo(page)) return failed(page.WriteError());
+    const Result<PageOutcome> closing = writeFixedLines(kLastLineBeforeBody + 1, 9);
+    if (!closing.Is(PageOutcome::Written)) return closing;
+    const Status committed = page.Commit();
+    if (!committed.Is(Success::Done)) return failed(committed.error);
+    return {PageOutcome::Written, {}};
 }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "scan/clCompositionFolder.h"
+#include "base/Result.h"
+#include "scan/ScanEntry.h"
 
 /// Layout of the contents page.
 enum Layout : int {
@@ -23,26 +24,27 @@ struct ContentsSettings {
 
 /// Everything one page needs.
 struct ContentsPageJob {
-    std::string folderPath;                          ///< the chosen folder
-    const std::vector<clCompositionFolder>* entries; ///< the scanned tree, in scan order
+    std::string folderPath;                         ///< the chosen folder
+    const std::vector<ScanEntry>* entries = nullptr;  ///< the scanned tree, in scan order
     ContentsSettings settings;
-    const std::atomic<bool>* stop;                   ///< polled before each entry, line and write
-    std::function<void()> stepProgress;              ///< called at the start of every entry
+    const std::atomic<bool>* stop = nullptr;  ///< polled before each entry, line and write
+    std::function<void()> stepProgress;       ///< called at the start of every entry
 };
 
-/// What a run of the writer left.
-struct ContentsPageOutcome {
-    std::string outputPath;  ///< folder + "/zel_index.html"
-    std::string separator;   ///< the separator used, in Shift_JIS
-    bool stopped = false;    ///< ended by the stop request
-    std::string error;       ///< why no page was written, naming the file or folder at fault
+/// How writing the page ended.
+enum class PageOutcome {
+    Written,  ///< the page is in place
+    Stopped,  ///< the stop request ended it; nothing was changed
+    Failed,   ///< nothing was changed; the error names the file or folder at fault
 };
 
 /// Name of the contents page in the chosen folder.
 inline constexpr const char* kContentsPageName = "zel_index.html";
 
+/// The path of the contents page of `folder`.
+std::string ContentsPagePath(const std::string& folder);
+
 /// Writes the contents page: into a temporary file in the folder, renamed over
-/// zel_index.html only when complete. Returns 1 when the page was written,
-/// 0 on any failure or stop; an earlier page is then left as it was and no
-/// temporary file remains.
-unsigned char WriteContentsPage(const ContentsPageJob& job, ContentsPageOutcome& outcome);
+/// zel_index.html only when complete. On a stop or a failure an earlier page
+/// is left as it was and no temporary file remains.
+Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job);

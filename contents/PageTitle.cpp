@@ -1,15 +1,10 @@
 #include "contents/PageTitle.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "platform/LongPath.h"
+#include "platform/PageFile.h"
 #include "platform/ShiftJisConverter.h"
 #include "text/Iso2022JpToEucJp.h"
 #include "text/TextLineReader.h"
@@ -18,7 +13,8 @@
 namespace {
 
 constexpr size_t npos = std::string::npos;
-constexpr uint32_t kTitleBufferSize = 256;
+// A title takes at most this many bytes of Shift_JIS.
+constexpr std::size_t kTitleLimit = 255;
 // Buffers grown beyond this by one huge title line are given back after it.
 constexpr size_t kLargeBuffer = 256u << 10;
 
@@ -159,134 +155,81 @@ bool MayHoldMarkerAsEucJp(std::string_view line) {
     return false;
 }
 
-const char* ConverterOption(CharsetLabel label) {
+SourceEncoding TitleEncoding(CharsetLabel label) {
     switch (label) {
         case CharsetLabel::Euc:
-            return "-Esx";
+            return SourceEncoding::EucJp;
         case CharsetLabel::Jis:
-            return "-Esx";  // the lines of such a page were turned into EUC-JP
+            return SourceEncoding::EucJp;  // the lines of such a page were turned into EUC-JP
         case CharsetLabel::Utf8:
-            return "-W8sx";
+            return SourceEncoding::Utf8;
         case CharsetLabel::Sjis:
         case CharsetLabel::None:
             break;
     }
-    return "-Ssx";
+    return SourceEncoding::ShiftJis;
 }
-
-void SetError(std::string* error, const std::string& path, int reason) {
-    if (error) *error = path + ": " + std::strerror(reason);
-}
-
-// After a failed open: does `path` still name an existing regular file? A
-// page that vanished since the scan is no longer there to link to; a socket
-// or a device without a driver (which refuse to open) is no page; and a
-// link that leads nowhere names no page either. Those are pages without a
-// title; only a regular file that cannot be opened is a failure.
-bool IsRegularFileOrUnknown(const std::string& path) {
-    struct stat st;
-    if (StatLongPath(path, &st) == 0) return S_ISREG(st.st_mode);
-    if (errno == ENOENT) return false;
-    // The target cannot be looked at: a link to it leads nowhere, but for
-    // anything else the reason of the open stands.
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = slash == npos ? path : path.substr(slash + 1);
-    const int folderFd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
-    if (folderFd < 0) return true;
-    const bool link =
-        fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-    close(folderFd);
-    return !link;
-}
-
-// Closes a descriptor when it goes out of scope.
-struct FileCloser {
-    int fd;
-    ~FileCloser() {
-        if (fd >= 0) close(fd);
-    }
-};
 
 }  // namespace
 
 struct PageTitleReader::Impl {
     ShiftJisConverter converter;
+    PageFile page;
     TextLineReader lines;
     std::string eucJpLine;  // a line of an ISO-2022-JP page, turned into EUC-JP
     std::string text;       // the title as cut from its line
 
-    TitleOutcome Extract(const std::string& path, const std::atomic<bool>& stop,
-                         std::string& title, std::string* error);
-    TitleOutcome Read(const std::string& path, const std::atomic<bool>& stop, std::string& title,
-                      std::string* error);
+    Result<TitleOutcome> ReadTitle(const std::string& path, const std::atomic<bool>& stop,
+                                   std::string& title);
+    Result<TitleOutcome> ReadOpenPage(const std::atomic<bool>& stop, std::string& title);
+    Result<TitleOutcome> ReadFailure() const { return {TitleOutcome::Failed, page.LastError()}; }
 };
 
-TitleOutcome PageTitleReader::Impl::Extract(const std::string& path,
-                                            const std::atomic<bool>& stop, std::string& title,
-                                            std::string* error) {
+Result<TitleOutcome> PageTitleReader::Impl::ReadTitle(const std::string& path,
+                                                      const std::atomic<bool>& stop,
+                                                      std::string& title) {
     title.clear();
-    // Only a regular file is read, and nothing else is even opened: opening a
-    // device can act on it (a tape rewinds, a watchdog arms).
-    struct stat st;
-    if (StatLongPath(path, &st) == 0 && !S_ISREG(st.st_mode)) return TITLE_MISSING;
-    // O_NONBLOCK: should the name be swapped for a FIFO after the check,
-    // the open still does not wait for a writer; fstat then turns it away.
-    const int fd = OpenLongPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int reason = errno;
-        if (reason == ENOENT || !IsRegularFileOrUnknown(path)) return TITLE_MISSING;
-        SetError(error, path, reason);
-        return TITLE_OPEN_FAILED;
+    const Result<PageFile::Opening> opening = page.Open(path);
+    switch (opening.outcome) {
+        case PageFile::Opening::Opened:
+            break;
+        case PageFile::Opening::NotAFile:
+            return {TitleOutcome::Missing, {}};
+        case PageFile::Opening::Failed:
+            return {TitleOutcome::Failed, opening.error};
     }
-    FileCloser closer{fd};
-    if (fstat(fd, &st) != 0) {
-        SetError(error, path, errno);
-        return TITLE_OPEN_FAILED;
-    }
-    if (!S_ISREG(st.st_mode)) return TITLE_MISSING;  // FIFO, socket, device, folder
-    // O_NONBLOCK stays set: it changes nothing for reads of a regular file.
-
-    lines.Start(fd, st.st_size);
-    const TitleOutcome outcome = Read(path, stop, title, error);
+    lines.Start(page);
+    const Result<TitleOutcome> result = ReadOpenPage(stop, title);
     lines.Finish();
+    page.Close();
     if (eucJpLine.capacity() > kLargeBuffer) std::string().swap(eucJpLine);
     if (text.capacity() > kLargeBuffer) std::string().swap(text);
-    return outcome;
+    return result;
 }
 
 // Both passes over the open page. The first pass keeps what it read, and the
 // second walks those bytes again before it reads on, so the page is read
 // once; the outcome is that of two separate passes.
-TitleOutcome PageTitleReader::Impl::Read(const std::string& path, const std::atomic<bool>& stop,
-                                         std::string& title, std::string* error) {
+Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const std::atomic<bool>& stop,
+                                                         std::string& title) {
     CharsetLabel label = CharsetLabel::None;
     std::string_view line;
     for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return TITLE_STOPPED;
+        if (stop.load(std::memory_order_relaxed)) return {TitleOutcome::Stopped, {}};
         const TextLineReader::Result result = lines.Next(stop, line);
         if (result == TextLineReader::END) break;
-        if (result == TextLineReader::STOPPED) return TITLE_STOPPED;
-        if (result == TextLineReader::READ_ERROR) {
-            SetError(error, path, errno);
-            return TITLE_OPEN_FAILED;
-        }
+        if (result == TextLineReader::STOPPED) return {TitleOutcome::Stopped, {}};
+        if (result == TextLineReader::READ_ERROR) return ReadFailure();
         if (CharsetOfLine(line, label)) break;
     }
 
-    if (!lines.Rewind()) {
-        SetError(error, path, errno);
-        return TITLE_OPEN_FAILED;
-    }
+    if (!lines.Rewind()) return ReadFailure();
     for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return TITLE_STOPPED;
+        if (stop.load(std::memory_order_relaxed)) return {TitleOutcome::Stopped, {}};
         const TextLineReader::Result result = lines.Next(stop, line);
-        if (result == TextLineReader::END) return TITLE_MISSING;
-        if (result == TextLineReader::STOPPED) return TITLE_STOPPED;
-        if (result == TextLineReader::READ_ERROR) {
-            SetError(error, path, errno);
-            return TITLE_OPEN_FAILED;
-        }
+        if (result == TextLineReader::END) return {TitleOutcome::Missing, {}};
+        if (result == TextLineReader::STOPPED) return {TitleOutcome::Stopped, {}};
+        if (result == TextLineReader::READ_ERROR) return ReadFailure();
         if (label == CharsetLabel::Jis) {
             // A kanji's two bytes can be those of "<" and ">": searching the
             // line as EUC-JP keeps them from passing for markup.
@@ -299,13 +242,11 @@ TitleOutcome PageTitleReader::Impl::Read(const std::string& path, const std::ato
         if (!text.empty()) break;
     }
 
-    converter.SetNkfOption(ConverterOption(label));
-    char converted[kTitleBufferSize] = {};
-    uint32_t count = 0;
-    converter.NkfConvertSafe(converted, kTitleBufferSize, &count, text.data(),
-                             static_cast<uint32_t>(text.size()));
-    title.assign(converted, strnlen(converted, kTitleBufferSize));
-    return TITLE_FOUND;
+    title = converter.ToShiftJis(text, TitleEncoding(label), kTitleLimit);
+    // A NUL byte ends the title, as it ends the text of a C string.
+    const size_t nul = title.find('\0');
+    if (nul != npos) title.resize(nul);
+    return {TitleOutcome::Found, {}};
 }
 
 // StripTags repeats: remove the first "<...>" and the first "</...>" after
@@ -429,13 +370,7 @@ PageTitleReader::PageTitleReader() : impl(std::make_unique<Impl>()) {}
 
 PageTitleReader::~PageTitleReader() = default;
 
-TitleOutcome PageTitleReader::ExtractPageTitle(const std::string& path,
-                                               const std::atomic<bool>& stop, std::string& title,
-                                               std::string* error) {
-    return impl->Extract(path, stop, title, error);
-}
-
-TitleOutcome ExtractPageTitle(const std::string& path, const std::atomic<bool>& stop,
-                              std::string& title) {
-    return PageTitleReader().ExtractPageTitle(path, stop, title);
+Result<TitleOutcome> PageTitleReader::Read(const std::string& path, const std::atomic<bool>& stop,
+                                           std::string& title) {
+    return impl->ReadTitle(path, stop, title);
 }

@@ -4,21 +4,21 @@
 #include <memory>
 #include <string>
 
-/// What reading a page for its title came to.
-enum TitleOutcome {
-    TITLE_FOUND,        ///< a non-empty title was found and converted
-    TITLE_MISSING,      ///< no title and no heading (also: not a regular file)
-    TITLE_OPEN_FAILED,  ///< the page exists as a regular file but cannot be read
-    TITLE_STOPPED,      ///< the stop request was seen while reading
-};
+#include "base/Result.h"
 
-class ShiftJisConverter;
+/// What reading a page for its title came to.
+enum class TitleOutcome {
+    Found,    ///< a non-empty title was found and converted
+    Missing,  ///< no title and no heading (also: not a regular file)
+    Failed,   ///< the page exists as a regular file but cannot be read
+    Stopped,  ///< the stop request was seen while reading
+};
 
 /// Reads pages for their titles. Keeps its converter and read buffer from
 /// one page to the next, so a run over many pages pays for them once.
 /// One object per thread.
 class PageTitleReader {
-public:
+  public:
     PageTitleReader();
     ~PageTitleReader();
     PageTitleReader(const PageTitleReader&) = delete;
@@ -27,19 +27,14 @@ public:
     /// Finds the page's declared charset, then its title or first level 1-3
     /// heading, strips inner tags, trims half-width spaces and converts the
     /// text to Shift_JIS (at most 255 bytes) into `title`. `stop` is polled
-    /// before every line. On TITLE_OPEN_FAILED `error` (when given) names the
-    /// page and the system's reason.
-    TitleOutcome ExtractPageTitle(const std::string& path, const std::atomic<bool>& stop,
-                                  std::string& title, std::string* error = nullptr);
+    /// before every line. A failure's error names the page and the reason.
+    Result<TitleOutcome> Read(const std::string& path, const std::atomic<bool>& stop,
+                              std::string& title);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
-
-/// One-off form of PageTitleReader::ExtractPageTitle.
-TitleOutcome ExtractPageTitle(const std::string& path, const std::atomic<bool>& stop,
-                              std::string& title);
 
 /// Removes tags from a title: repeatedly the first "<...>" and the first
 /// "</...>" after it, until no "<" with a ">" after it is left.

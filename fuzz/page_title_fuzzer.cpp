@@ -68,23 +68,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::atomic<bool> noStop{false};
     WritePage(data, size);
 
-    std::string title, error;
-    const TitleOutcome outcome = reused.ExtractPageTitle(ScratchPage(), noStop, title, &error);
-    FUZZ_CHECK(outcome == TITLE_FOUND || outcome == TITLE_MISSING, "a readable page fails");
+    std::string title;
+    const TitleOutcome outcome = reused.Read(ScratchPage(), noStop, title).outcome;
+    FUZZ_CHECK(outcome == TitleOutcome::Found || outcome == TitleOutcome::Missing,
+               "a readable page fails");
     FUZZ_CHECK(title.size() <= 255, "title longer than 255 bytes");
     FUZZ_CHECK(title.find('\0') == std::string::npos, "title holds a zero byte");
     FUZZ_CHECK(fuzz::IsWholeShiftJis(title), "title is not whole Shift_JIS");
 
     PageTitleReader fresh;
     std::string freshTitle;
-    FUZZ_CHECK(fresh.ExtractPageTitle(ScratchPage(), noStop, freshTitle) == outcome,
+    FUZZ_CHECK(fresh.Read(ScratchPage(), noStop, freshTitle).outcome == outcome,
                "outcome depends on the page read before");
     FUZZ_CHECK(freshTitle == title, "title depends on the page read before");
 
     // A stop request seen before the first line always wins.
     const std::atomic<bool> stop{true};
     std::string stoppedTitle;
-    FUZZ_CHECK(fresh.ExtractPageTitle(ScratchPage(), stop, stoppedTitle) == TITLE_STOPPED,
+    FUZZ_CHECK(fresh.Read(ScratchPage(), stop, stoppedTitle).outcome == TitleOutcome::Stopped,
                "stop request ignored");
 
     // Tag stripping on the raw bytes, against the plain rounds.

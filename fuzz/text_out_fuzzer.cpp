@@ -4,9 +4,10 @@
 //   name link text   no raw markup, only known entities and references,
 //                    whole Shift_JIS, and for valid UTF-8 the same text;
 //   title link text  no raw "<" or ">", nothing else changed;
-//   NkfConvertSafe   with random buffer sizes: never past the buffer, never
-//                    a cut character or reference, as much as fits, a prefix
-//                    of the whole conversion, no state kept between calls.
+//   limited Shift_JIS conversion, with random limits: never past the
+//                    limit, never a cut character or reference, as much as
+//                    fits, a prefix of the whole conversion, no state kept
+//                    between calls.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -90,40 +91,23 @@ void CheckTitleLinkText(std::string_view title) {
     FUZZ_CHECK(text.size() == title.size() + 3 * marks, "title changed beyond < and >");
 }
 
-const char* const kOptions[] = {"-Ssx", "-Esx", "-Jsx", "-W8sx", "-Zzz"};
 const SourceEncoding kEncodings[] = {SourceEncoding::ShiftJis, SourceEncoding::EucJp,
-                                     SourceEncoding::Iso2022Jp, SourceEncoding::Utf8,
-                                     SourceEncoding::ShiftJis};
+                                     SourceEncoding::Iso2022Jp, SourceEncoding::Utf8};
 
-std::string ConvertSafe(std::string_view in, uint32_t outSize, uint32_t& written) {
-    // Exactly outSize bytes, so that any write past them is caught.
-    std::unique_ptr<char[]> out(new char[outSize]);
-    std::memset(out.get(), 0x7F, outSize);
-    written = 0xFFFFFFFF;
-    Converter().NkfConvertSafe(out.get(), outSize, &written, in.data(),
-                               static_cast<uint32_t>(in.size()));
-    FUZZ_CHECK(written < outSize, "more written than fits before the zero byte");
-    FUZZ_CHECK(out[written] == '\0', "no zero byte after the text");
-    return std::string(out.get(), written);
-}
-
-void CheckConvertSafe(uint8_t choice, uint16_t sizeBits, std::string_view in) {
-    const unsigned option = choice % 5;
-    const uint32_t outSize = 1 + sizeBits % 600;
-    // A zero byte would end the text that a caller reads from the buffer.
-    in = in.substr(0, in.find('\0'));
-
-    Converter().SetNkfOption(kOptions[option]);
-    uint32_t written = 0;
-    const std::string cut = ConvertSafe(in, outSize, written);
+void CheckLimitedConversion(uint8_t choice, uint16_t sizeBits, std::string_view in) {
+    const unsigned option = choice % 4;
+    const std::size_t limit = sizeBits % 600;
+    const std::string cut = Converter().ToShiftJis(in, kEncodings[option], limit);
     const std::string whole = Converter().ToShiftJis(in, kEncodings[option]);
+
+    FUZZ_CHECK(cut.size() <= limit, "more written than the limit");
 
     FUZZ_CHECK(fuzz::IsWholeShiftJis(cut), "a character was cut");
     FUZZ_CHECK(whole.compare(0, cut.size(), cut) == 0, "not a prefix of the whole conversion");
     if (cut.size() < whole.size()) {
         // The next character or reference did not fit: none is longer than
         // "&#x10FFFF;". And a reference is never cut.
-        FUZZ_CHECK(cut.size() + 10 > outSize - 1, "stopped before the buffer was full");
+        FUZZ_CHECK(cut.size() + 10 > limit, "stopped before the limit was reached");
         if (in.find('&') == std::string_view::npos) {  // every "&" is then a reference
             const size_t amp = cut.rfind('&');
             const size_t length = amp == std::string::npos ? 0 : fuzz::ReferenceLength(whole, amp);
@@ -132,9 +116,8 @@ void CheckConvertSafe(uint8_t choice, uint16_t sizeBits, std::string_view in) {
     }
 
     // Nothing carries over: the same call again gives the same text.
-    Converter().SetNkfOption(kOptions[option]);
-    uint32_t again = 0;
-    FUZZ_CHECK(ConvertSafe(in, outSize, again) == cut, "conversion state kept between calls");
+    FUZZ_CHECK(Converter().ToShiftJis(in, kEncodings[option], limit) == cut,
+               "conversion state kept between calls");
 }
 
 }  // namespace
@@ -148,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 0: CheckHrefPiece(text); break;
         case 1: CheckNameLinkText(text); break;
         case 2: CheckTitleLinkText(text); break;
-        case 3: CheckConvertSafe(mode / 4, sizeBits, text); break;
+        case 3: CheckLimitedConversion(mode / 4, sizeBits, text); break;
     }
     return 0;
 }

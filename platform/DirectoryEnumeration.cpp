@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/LongPath.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -33,14 +34,14 @@ bool NtfsNameLess(const std::string& a, const std::string& b) {
 bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
     struct stat st;
     if (StatLongPath(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    identity = FolderIdentity{st.st_dev, st.st_ino};
+    identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
     return true;
 }
 
-bool DirectoryEnumeration::Open(const std::string& folder) {
+Status DirectoryEnumeration::Open(const std::string& folder) {
     Close();
     const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
+    if (fd < 0) return Failure(SystemError("cannot list folder", folder, errno));
     // The names are read with getdents64 straight into a buffer of our own:
     // a DIR stream costs a memory block and three more system calls per
     // folder, which a walk over many small folders feels.
@@ -60,7 +61,7 @@ bool DirectoryEnumeration::Open(const std::string& folder) {
                 struct stat st;
                 if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
                     item.isFolder = true;
-                    item.identity = FolderIdentity{st.st_dev, st.st_ino};
+                    item.identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
                 }
             } else if (entry->d_type == DT_DIR) {
                 item.isFolder = true;
@@ -70,7 +71,7 @@ bool DirectoryEnumeration::Open(const std::string& folder) {
     }
     close(fd);
     SortTheNtfsWay();
-    return true;
+    return Succeeded();
 }
 
 // Sorts `items` as NtfsNameLess orders their names. The upper-cased form of

@@ -1,15 +1,16 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "base/Result.h"
+
 /// Identity of a folder on disk, used to notice folder links that loop.
 struct FolderIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
     bool operator==(const FolderIdentity& other) const {
         return device == other.device && inode == other.inode;
     }
@@ -28,8 +29,9 @@ struct DirectoryItem {
 /// deep walk holds no file descriptors.
 class DirectoryEnumeration {
 public:
-    /// False when the folder cannot be listed (missing, no rights, not a folder).
-    bool Open(const std::string& folder);
+    /// Reads the names of `folder`. Fails when the folder cannot be listed
+    /// (missing, no rights, not a folder), with an error naming it.
+    Status Open(const std::string& folder);
     /// The next name; false at the end.
     bool Next(DirectoryItem& item);
     /// Drops what is left of the listing.

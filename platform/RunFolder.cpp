@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/LongPath.h"
+#include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -25,27 +27,23 @@ std::string Tidy(const std::string& absolute) {
     return tidy.empty() ? "/" : tidy;
 }
 
-std::string FolderOf(const std::string& tidyPath) {
-    const std::string::size_type slash = tidyPath.rfind('/');
-    return slash == 0 ? "/" : tidyPath.substr(0, slash);
-}
-
 }  // namespace
 
-RunTarget ResolveRunFolder(const std::string& path, const std::string& currentFolder,
-                           std::string& folder) {
+Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& currentFolder,
+                                   std::string& folder) {
     if (path.empty()) {
         folder.clear();
-        return RunTarget::Missing;
+        return {RunTarget::Missing, "the folder name is empty"};
     }
     const std::string absolute = path[0] == '/' ? path : currentFolder + "/" + path;
     folder = Tidy(absolute);
     struct stat status;
     // The untidied path is asked, so "file/" or "file/." is not taken for the file.
-    if (StatLongPath(absolute, &status) != 0) return RunTarget::Missing;
-    if (S_ISDIR(status.st_mode)) return RunTarget::Folder;
-    folder = FolderOf(folder);
-    return RunTarget::File;
+    if (StatLongPath(absolute, &status) != 0)
+        return {RunTarget::Missing, path + ": " + SystemReason(errno)};
+    if (S_ISDIR(status.st_mode)) return {RunTarget::Folder, {}};
+    folder = ParentFolder(folder);
+    return {RunTarget::File, {}};
 }
 
 std::string CurrentFolder() {

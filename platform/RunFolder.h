@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/Result.h"
+
 /// What a path given on the command line or dropped on the window stands for.
 enum class RunTarget {
     Folder,   ///< an existing folder: the run is on it
@@ -13,9 +15,10 @@ enum class RunTarget {
 /// relative to `currentFolder`, "." parts, doubled and trailing slashes go,
 /// and a file stands for the folder that holds it (a file directly in "/"
 /// for "/"). `folder` is set for Folder and File; for Missing it holds the
-/// absolute form of `path`. Names are kept as the file system's bytes.
-RunTarget ResolveRunFolder(const std::string& path, const std::string& currentFolder,
-                           std::string& folder);
+/// absolute form of `path`, and the error names `path` and the reason.
+/// Names are kept as the file system's bytes.
+Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& currentFolder,
+                                   std::string& folder);
 
 /// The current folder of the process, or an empty string if it is gone.
 std::string CurrentFolder();

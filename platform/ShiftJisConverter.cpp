@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -180,7 +181,6 @@ struct ShiftJisConverter::Impl {
     iconv_t fromUtf8 = kNoHandle;
     bool cp932Opened = false, eucJpOpened = false, utf8Opened = false;
     std::string eucJpText;   // ISO-2022-JP input translated to EUC-JP
-    std::string converted;   // output of NkfConvertSafe before it is copied out
 
     ~Impl() {
         for (iconv_t handle : {fromCp932, fromEucJp, fromUtf8}) {
@@ -228,36 +228,10 @@ ShiftJisConverter::ShiftJisConverter() : impl(new Impl) {}
 
 ShiftJisConverter::~ShiftJisConverter() { delete impl; }
 
-int ShiftJisConverter::SetNkfOption(const char* option) {
-    const std::string_view text = option ? option : "";
-    if (text == "-Esx") {
-        optionEncoding = SourceEncoding::EucJp;
-    } else if (text == "-Jsx") {
-        optionEncoding = SourceEncoding::Iso2022Jp;
-    } else if (text == "-W8sx") {
-        optionEncoding = SourceEncoding::Utf8;
-    } else {
-        optionEncoding = SourceEncoding::ShiftJis;
-    }
-    return 0;
-}
-
-int ShiftJisConverter::NkfConvertSafe(char* out, uint32_t outSize, uint32_t* written,
-                                      const char* in, uint32_t inLength) {
-    if (written) *written = 0;
-    if (!out || outSize == 0) return 0;
-    impl->converted.clear();
-    impl->Convert(std::string_view(in ? in : "", in ? inLength : 0), optionEncoding,
-                  impl->converted, outSize - 1);
-    std::memcpy(out, impl->converted.data(), impl->converted.size());
-    out[impl->converted.size()] = '\0';
-    if (written) *written = static_cast<uint32_t>(impl->converted.size());
-    return 0;
-}
-
-std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding from) {
+std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding from,
+                                          std::size_t limit) {
     std::string out;
-    out.reserve(text.size());
-    impl->Convert(text, from, out, std::string::npos);
+    out.reserve(std::min(text.size(), limit));
+    impl->Convert(text, from, out, limit);
     return out;
 }

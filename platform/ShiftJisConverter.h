@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,23 +26,12 @@ public:
     ShiftJisConverter(const ShiftJisConverter&) = delete;
     ShiftJisConverter& operator=(const ShiftJisConverter&) = delete;
 
-    /// Selects the input of the next NkfConvertSafe by an option text:
-    /// "-Ssx" Shift_JIS, "-Esx" EUC-JP, "-Jsx" ISO-2022-JP, "-W8sx" UTF-8;
-    /// any other text selects Shift_JIS. Returns 0.
-    int SetNkfOption(const char* option);
-
-    /// Converts `inLength` bytes of `in` into `out`: at most `outSize` - 1
-    /// bytes of Shift_JIS followed by a zero byte, never cutting a character
-    /// or a numeric reference. `*written` receives the bytes written before
-    /// the zero byte. Returns 0.
-    int NkfConvertSafe(char* out, uint32_t outSize, uint32_t* written, const char* in,
-                       uint32_t inLength);
-
-    /// Converts the whole text, with no length limit.
-    std::string ToShiftJis(std::string_view text, SourceEncoding from);
+    /// Converts `text` from `from`: at most `limit` bytes of Shift_JIS,
+    /// never cutting a character or a numeric reference.
+    std::string ToShiftJis(std::string_view text, SourceEncoding from,
+                           std::size_t limit = std::string::npos);
 
 private:
     struct Impl;
     Impl* impl;
-    SourceEncoding optionEncoding = SourceEncoding::ShiftJis;
 };

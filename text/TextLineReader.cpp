@@ -1,9 +1,8 @@
 #include "text/TextLineReader.h"
 
-#include <unistd.h>
+#include "text/ByteSource.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -23,9 +22,9 @@ static_assert(TextLineReader::kKeepLimit <= TextLineReader::kLineLimit, "keep li
 TextLineReader::TextLineReader() = default;
 TextLineReader::~TextLineReader() = default;
 
-void TextLineReader::Start(int file, off_t size) {
-    fd = file;
-    knownSize = size;
+void TextLineReader::Start(ByteSource& from) {
+    source = &from;
+    knownSize = from.KnownSize();
     fileOffset = 0;
     used = position = 0;
     nextStep = kFirstStep;
@@ -77,7 +76,7 @@ bool TextLineReader::Rewind() {
         keepingAll = false;  // nothing more needs to be kept for a replay
         return true;
     }
-    if (lseek(fd, 0, SEEK_SET) < 0) return false;
+    if (!source->Rewind()) return false;
     fileOffset = 0;
     used = position = 0;
     nextStep = kFirstStep;
@@ -86,7 +85,7 @@ bool TextLineReader::Rewind() {
 }
 
 void TextLineReader::Finish() {
-    fd = -1;
+    source = nullptr;
     used = position = 0;
     if (capacity > kLargeBuffer) {
         data.reset();
@@ -96,7 +95,7 @@ void TextLineReader::Finish() {
 }
 
 // Reads the next step of the file behind the bytes in `data`, all of which
-// have been delivered. false with errno set on a read error.
+// have been delivered. false on a read error.
 bool TextLineReader::Fill() {
     const size_t step = nextStep;
     nextStep = std::min(nextStep * 2, kLargestStep);
@@ -106,10 +105,7 @@ bool TextLineReader::Fill() {
     }
     Reserve(used + step);
     char* target = data.get() + used;
-    ssize_t got;
-    do {
-        got = read(fd, target, step);
-    } while (got < 0 && errno == EINTR);
+    const std::int64_t got = source->Read(target, step);
     if (got < 0) return false;
     if (got == 0) {
         ended = true;
@@ -129,7 +125,7 @@ bool TextLineReader::Fill() {
 void TextLineReader::Reserve(size_t needed) {
     if (needed <= capacity) return;
     const size_t grown = std::max(needed, capacity * 2);
-    std::unique_ptr<char[]> larger(new char[grown]);  // left uninitialised: read() fills it
+    std::unique_ptr<char[]> larger(new char[grown]);  // left uninitialised: the source fills it
     if (used > 0) std::memcpy(larger.get(), data.get(), used);
     data = std::move(larger);
     capacity = grown;

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-/// Reads the text lines of an open file: a line ends at LF, which is not part
+class ByteSource;
+
+/// Reads the text lines of a source of bytes (a page file): a line ends at LF, which is not part
 /// of it; CR bytes are dropped; a byte 0x1A ends the input as if the file
 /// ended there. Reads through one buffer that it keeps from file to file, in
 /// steps that start small (most pages need only their first few kilobytes).
@@ -31,18 +32,18 @@ public:
     TextLineReader(const TextLineReader&) = delete;
     TextLineReader& operator=(const TextLineReader&) = delete;
 
-    /// Starts on `fd` (open, positioned at its start, not owned). `size` is
-    /// the file's size when known (> 0), which saves the last read.
-    void Start(int fd, off_t size);
+    /// Starts on `source` (at its start, not owned, used until Finish). Its
+    /// known size saves the last read.
+    void Start(ByteSource& source);
 
     /// The next line, valid until the next call. `stop` is polled before
     /// every read from the file, so even a line without end stops quickly.
-    /// READ_ERROR leaves errno set.
+    /// After READ_ERROR the source tells what went wrong.
     Result Next(const std::atomic<bool>& stop, std::string_view& line);
 
     /// Goes back to the first line: replays the bytes kept, or seeks to the
-    /// start of the file when not all of them could be kept. false with
-    /// errno set when the seek fails.
+    /// start of the source when not all of them could be kept. false when
+    /// the source cannot go back.
     bool Rewind();
 
     /// Ends the work on the file; gives back memory that an unusually large
@@ -54,9 +55,9 @@ private:
     void Reserve(size_t capacity);
     void AppendToLine(const char* bytes, size_t length);
 
-    int fd = -1;
-    off_t knownSize = 0;
-    off_t fileOffset = 0;         // bytes read from the file so far
+    ByteSource* source = nullptr;
+    std::int64_t knownSize = 0;
+    std::int64_t fileOffset = 0;         // bytes read from the file so far
     std::unique_ptr<char[]> data; // bytes read and not yet dropped
     size_t capacity = 0;
     size_t used = 0;              // bytes in `data`

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/TestSupport.h"
-#include "scan/clFindInFolders.h"
+#include "scan/FolderScanner.h"
 
 namespace {
 
@@ -34,12 +34,11 @@ std::string TitledPage(const std::string& title) {
     return "<html><head><title>" + title + "</title></head><body></body></html>\n";
 }
 
-std::vector<clCompositionFolder> Scan(const std::string& folder) {
-    clFindInFolders finder;
-    finder.Reset();
-    finder.SetCurrentLevel(1);
-    EXPECT_TRUE(finder.Search(folder));
-    return finder.GetEntries();
+std::vector<ScanEntry> Scan(const std::string& folder) {
+    FolderScanner scanner;
+    const std::atomic<bool> noStop{false};
+    EXPECT_TRUE(scanner.Scan(folder, noStop).Is(ScanOutcome::Completed));
+    return scanner.Entries();
 }
 
 ContentsSettings Settings(int layout, bool htmlOnly, std::string separator = "") {
@@ -51,15 +50,15 @@ ContentsSettings Settings(int layout, bool htmlOnly, std::string separator = "")
 }
 
 struct WriterRun {
-    int result = -1;
+    int result = -1;  ///< 1 when the page was written, else 0
     int steps = 0;
-    ContentsPageOutcome outcome;
+    Result<PageOutcome> outcome;
 };
 
 // Scans `folder` and writes its page; `onStep` sees each progress step.
 WriterRun Write(const std::string& folder, const ContentsSettings& settings,
                 std::function<void(int step, std::atomic<bool>& stop)> onStep = nullptr) {
-    const std::vector<clCompositionFolder> entries = Scan(folder);
+    const std::vector<ScanEntry> entries = Scan(folder);
     std::atomic<bool> stop{false};
     WriterRun run;
     ContentsPageJob job;
@@ -71,7 +70,8 @@ WriterRun Write(const std::string& folder, const ContentsSettings& settings,
         ++run.steps;
         if (onStep) onStep(run.steps, stop);
     };
-    run.result = WriteContentsPage(job, run.outcome);
+    run.outcome = WriteContentsPage(job);
+    run.result = run.outcome.Is(PageOutcome::Written) ? 1 : 0;
     return run;
 }
 
@@ -161,8 +161,7 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         WriterRun run = Write(dir.path(), Settings(c.layout, false));
         ASSERT_EQ(run.result, 1) << run.outcome.error;
         EXPECT_EQ(Page(dir.path()), golden);
-        EXPECT_EQ(run.outcome.outputPath, dir.path() + "/zel_index.html");
-        EXPECT_EQ(run.outcome.separator, " ");
+        EXPECT_EQ(ContentsPagePath(dir.path()), dir.path() + "/zel_index.html");
         EXPECT_EQ(run.steps, 4);
 
         // The page does not list itself, nor a temporary page a killed run
@@ -319,7 +318,6 @@ TEST(ContentsPageWriter, SeparatorGoesBetweenNeighboursOnly) {
         WriterRun run = Write(dir.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
         ASSERT_EQ(run.result, 1) << run.outcome.error;
         EXPECT_EQ(Page(dir.path()), kHead + first + c.written + second + kTail);
-        EXPECT_EQ(run.outcome.separator, c.written);
 
         TempDir single;
         single.WriteFile("a.txt", "");
@@ -379,7 +377,7 @@ TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
                                         if (step == stopAt) stop = true;
                                     });
         EXPECT_EQ(run.result, 0);
-        EXPECT_TRUE(run.outcome.stopped);
+        EXPECT_TRUE(run.outcome.Is(PageOutcome::Stopped));
         EXPECT_EQ(run.steps, stopAt);
         EXPECT_EQ(Page(dir.path()), kEarlierPage);
         EXPECT_FALSE(HasTemporaryFile(dir.path()));

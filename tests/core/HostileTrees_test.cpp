@@ -25,7 +25,7 @@
 #include "contents/ContentsPageWriter.h"
 #include "core/ChildProcess.h"
 #include "core/TestSupport.h"
-#include "scan/clFindInFolders.h"
+#include "scan/FolderScanner.h"
 
 namespace {
 
@@ -717,32 +717,30 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     dir.WriteFile("z.html", "<title>Z</title>\n");
     dir.WriteFile(kPageName, kEarlierPage);
 
-    clFindInFolders finder;
-    finder.Reset();
-    finder.SetCurrentLevel(1);
+    FolderScanner scanner;
     // The folder "sub" goes right after the scan has listed it.
-    finder.SetEntryObserver([&](const clCompositionFolder& entry) {
-        if (entry.GetName() == "sub") RunProcess({"rm", "-rf", dir / "sub"});
+    scanner.SetEntryObserver([&](const ScanEntry& entry) {
+        if (entry.name == "sub") RunProcess({"rm", "-rf", dir / "sub"});
     });
-    ASSERT_TRUE(finder.Search(dir.path()));
-
     std::atomic<bool> stop{false};
+    ASSERT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Completed));
+
     ContentsPageJob job;
     job.folderPath = dir.path();
-    job.entries = &finder.Entries();
+    job.entries = &scanner.Entries();
     job.stop = &stop;
     size_t step = 0;
     job.stepProgress = [&] {
-        const std::string& name = finder.Entries()[step++].Name();
+        const std::string& name = scanner.Entries()[step++].name;
         if (name == "gone.html") unlink((dir / "gone.html").c_str());
         if (name == "now-fifo.html") {
             unlink((dir / "now-fifo.html").c_str());
             mkfifo((dir / "now-fifo.html").c_str(), 0644);  // would block a plain open
         }
     };
-    ContentsPageOutcome outcome;
-    ASSERT_EQ(WriteContentsPage(job, outcome), 1) << outcome.error;
-    EXPECT_EQ(step, finder.Entries().size());
+    const Result<PageOutcome> written = WriteContentsPage(job);
+    ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error;
+    EXPECT_EQ(step, scanner.Entries().size());
 
     std::vector<std::string> texts;
     for (const auto& link : Links(ReadWholeFile(dir / kPageName))) texts.push_back(link.text);

@@ -50,11 +50,13 @@ protected:
     std::string Describe(const std::string& path, bool stopped = false) {
         std::atomic<bool> stop{stopped};
         std::string title = "left over";
-        switch (reader.ExtractPageTitle(path, stop, title, &error)) {
-            case TITLE_FOUND: return title;
-            case TITLE_MISSING: return title.empty() ? "MISSING" : "MISSING, title " + title;
-            case TITLE_STOPPED: return "STOPPED";
-            case TITLE_OPEN_FAILED: return "FAILED";
+        const Result<TitleOutcome> read = reader.Read(path, stop, title);
+        error = read.error;
+        switch (read.outcome) {
+            case TitleOutcome::Found: return title;
+            case TitleOutcome::Missing: return title.empty() ? "MISSING" : "MISSING, title " + title;
+            case TitleOutcome::Stopped: return "STOPPED";
+            case TitleOutcome::Failed: return "FAILED";
         }
         return "?";
     }
@@ -327,9 +329,9 @@ TEST_F(PageTitleTest, OnlyRegularFilesAreRead) {
         const int outcome = InChild(20, [&] {
             std::atomic<bool> stop{false};
             std::string title;
-            return static_cast<int>(ExtractPageTitle(path, stop, title));
+            return static_cast<int>(PageTitleReader().Read(path, stop, title).outcome);
         });
-        EXPECT_EQ(outcome, TITLE_MISSING);
+        EXPECT_EQ(outcome, static_cast<int>(TitleOutcome::Missing));
     }
     close(sock);
 }
@@ -351,9 +353,10 @@ TEST_F(PageTitleTest, UnreadablePageFailsNamingIt) {
         std::atomic<bool> stop{false};
         std::string report;
         for (const char* name : {"readable.html", "locked.html"}) {
-            std::string title, why;
-            const TitleOutcome outcome = childReader.ExtractPageTitle(dir / name, stop, title, &why);
-            report += std::to_string(outcome) + " " + title + " " + why + "\n";
+            std::string title;
+            const Result<TitleOutcome> read = childReader.Read(dir / name, stop, title);
+            report += std::string(read.Is(TitleOutcome::Found) ? "found" : "failed") + " " + title +
+                      " " + read.error + "\n";
         }
         return write(pipeFds[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
     });
@@ -364,8 +367,7 @@ TEST_F(PageTitleTest, UnreadablePageFailsNamingIt) {
     close(pipeFds[0]);
     if (status == 77) GTEST_SKIP() << "cannot drop to an unprivileged user here";
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(report, std::to_string(TITLE_FOUND) + " Open \n" + std::to_string(TITLE_OPEN_FAILED) +
-                          "  " + (dir / "locked.html") + ": Permission denied\n");
+    EXPECT_EQ(report, "found Open \nfailed  " + (dir / "locked.html") + ": Permission denied\n");
 }
 
 TEST_F(PageTitleTest, StopRequestEndsTheRead) {
@@ -392,10 +394,10 @@ TEST_F(PageTitleTest, StopRequestEndsTheRead) {
         stop = true;
     });
     std::string title;
-    const TitleOutcome outcome = reader.ExtractPageTitle(huge, stop, title);
+    const TitleOutcome outcome = reader.Read(huge, stop, title).outcome;
     done = true;
     stopper.join();
-    EXPECT_EQ(outcome, TITLE_STOPPED);
+    EXPECT_EQ(outcome, TitleOutcome::Stopped);
     EXPECT_EQ(title, "");
     EXPECT_LT(BytesReadSoFar() - readBefore, hugeSize / 2);
 }

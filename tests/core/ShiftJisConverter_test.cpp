@@ -82,81 +82,51 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
     }
 }
 
-TEST(ShiftJisConverter, OptionTextSelectsTheInput) {
+TEST(ShiftJisConverter, TheSourceEncodingDecidesHowBytesRead) {
     const std::string text = "\xc6\xfc";  // EUC-JP 日; as Shift_JIS it is the kana ﾆ and a bad byte
-    struct OptionCase {
-        const char* option;
+    const struct {
+        SourceEncoding from;
         std::string expected;
-    };
-    const OptionCase cases[] = {
-        {"-Esx", "\x93\xfa"},
-        {"-Ssx", "\xc6&#xFFFD;"},
-        {"-W8sx", "&#xFFFD;&#xFFFD;"},
-        {"-Jsx", "&#xFFFD;&#xFFFD;"},
-        {"-Zzz", "\xc6&#xFFFD;"},
-        {"", "\xc6&#xFFFD;"},
-        {nullptr, "\xc6&#xFFFD;"},
+    } cases[] = {
+        {SourceEncoding::EucJp, "\x93\xfa"},
+        {SourceEncoding::ShiftJis, "\xc6&#xFFFD;"},
+        {SourceEncoding::Utf8, "&#xFFFD;&#xFFFD;"},
+        {SourceEncoding::Iso2022Jp, "&#xFFFD;&#xFFFD;"},
     };
     ShiftJisConverter converter;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.option ? c.option : "(null)");
-        EXPECT_EQ(converter.SetNkfOption(c.option), 0);
-        char out[256];
-        uint32_t written = 99;
-        converter.NkfConvertSafe(out, sizeof out, &written, text.data(),
-                                 static_cast<uint32_t>(text.size()));
-        EXPECT_EQ(std::string(out), c.expected);
-        EXPECT_EQ(written, c.expected.size());
+        SCOPED_TRACE(static_cast<int>(c.from));
+        EXPECT_EQ(converter.ToShiftJis(text, c.from, 255), c.expected);
     }
 }
 
-TEST(ShiftJisConverter, SafeConversionNeverCutsACharacterOrAReference) {
+TEST(ShiftJisConverter, ALimitedConversionNeverCutsACharacterOrAReference) {
     struct LimitCase {
         const char* what;
-        const char* option;
+        SourceEncoding from;
         std::string in;
-        std::string expected;  // what fits into 255 bytes
+        std::size_t limit;
+        std::string expected;
     };
     const LimitCase cases[] = {
-        {"double-byte characters", "-W8sx", Repeat("日", 200), Repeat("\x93\xfa", 127)},
-        {"odd start", "-W8sx", "a" + Repeat("日", 200), "a" + Repeat("\x93\xfa", 127)},
-        {"references", "-W8sx", Repeat("😀", 40), Repeat("&#x1F600;", 28)},
-        {"references after a letter", "-W8sx", "ab" + Repeat("〜", 40), "ab" + Repeat("&#x301C;", 31)},
-        {"replacements", "-Ssx", Repeat("\xff", 40), Repeat("&#xFFFD;", 31)},
-        {"exactly 255 bytes", "-Ssx", std::string(255, 'x'), std::string(255, 'x')},
-        {"one byte too many", "-Ssx", std::string(256, 'x'), std::string(255, 'x')},
+        {"double-byte characters", SourceEncoding::Utf8, Repeat("日", 200), 255, Repeat("\x93\xfa", 127)},
+        {"odd start", SourceEncoding::Utf8, "a" + Repeat("日", 200), 255, "a" + Repeat("\x93\xfa", 127)},
+        {"references", SourceEncoding::Utf8, Repeat("😀", 40), 255, Repeat("&#x1F600;", 28)},
+        {"references after a letter", SourceEncoding::Utf8, "ab" + Repeat("〜", 40), 255,
+         "ab" + Repeat("&#x301C;", 31)},
+        {"replacements", SourceEncoding::ShiftJis, Repeat("\xff", 40), 255, Repeat("&#xFFFD;", 31)},
+        {"exactly the limit", SourceEncoding::ShiftJis, std::string(255, 'x'), 255, std::string(255, 'x')},
+        {"one byte too many", SourceEncoding::ShiftJis, std::string(256, 'x'), 255, std::string(255, 'x')},
+        {"no room", SourceEncoding::Utf8, "abc", 0, ""},
+        {"room for one byte", SourceEncoding::Utf8, "abc", 1, "a"},
+        {"a double-byte character does not fit into one", SourceEncoding::Utf8, "日", 1, ""},
+        {"nothing to convert", SourceEncoding::Utf8, "", 3, ""},
     };
     ShiftJisConverter converter;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        converter.SetNkfOption(c.option);
-        char out[300];
-        std::memset(out, '#', sizeof out);
-        uint32_t written = 0;
-        converter.NkfConvertSafe(out, 256, &written, c.in.data(),
-                                 static_cast<uint32_t>(c.in.size()));
-        EXPECT_EQ(std::string(out), c.expected);
-        EXPECT_EQ(written, c.expected.size());
-        EXPECT_EQ(out[256], '#') << "wrote past the buffer";
+        EXPECT_EQ(converter.ToShiftJis(c.in, c.from, c.limit), c.expected);
     }
-}
-
-TEST(ShiftJisConverter, TinyBuffersStayInBounds) {
-    ShiftJisConverter converter;
-    converter.SetNkfOption("-W8sx");
-    char out[4] = {'#', '#', '#', '#'};
-    uint32_t written = 7;
-    converter.NkfConvertSafe(out, 0, &written, "abc", 3);
-    EXPECT_EQ(out[0], '#');
-    EXPECT_EQ(written, 0u);
-    converter.NkfConvertSafe(out, 1, &written, "abc", 3);
-    EXPECT_EQ(out[0], '\0');
-    EXPECT_EQ(out[1], '#');
-    converter.NkfConvertSafe(out, 2, &written, "日", 3);  // two bytes do not fit into one
-    EXPECT_EQ(out[0], '\0');
-    EXPECT_EQ(written, 0u);
-    converter.NkfConvertSafe(out, 3, &written, nullptr, 0);
-    EXPECT_EQ(out[0], '\0');
 }
 
 TEST(ShiftJisConverter, NoStateCarriesFromOneTextToTheNext) {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/Result.h"
+
 /// One running copy per program file name: an exclusive lock on a file named
 /// after the program's file name. The kernel drops the lock when the process
 /// ends in any way, so a crashed copy never blocks the next start.
@@ -19,15 +21,15 @@ class SingleInstance {
     SingleInstance& operator=(const SingleInstance&) = delete;
 
     /// Tries to take the lock for `programFileName` without waiting. For
-    /// Unavailable, `error` names the path at fault and the system's reason.
-    Claim Acquire(const std::string& programFileName, std::string& error);
+    /// Unavailable, the error names the path at fault and the system's reason.
+    Result<Claim> Acquire(const std::string& programFileName);
     /// Gives the lock up (also done by the destructor).
     void Release();
 
     /// The folder of the lock files: $ZELKAT_LOCK_DIR if set, else
     /// $XDG_RUNTIME_DIR, else a folder of this user's own in the temp folder.
-    /// Created when missing. False with `error` set when it cannot be used.
-    static bool LockFolder(std::string& folder, std::string& error);
+    /// Created when missing. Fails when it cannot be used.
+    static Status LockFolder(std::string& folder);
 
   private:
     int fd = -1;

@@ -1,4 +1,4 @@
-#include "app/fVersionInfo.h"
+#include "app/VersionWindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -16,20 +16,18 @@
 #include "app/DesktopServices.h"
 #include "app/ProgramIcon.h"
 
-TfrmVersionInfo* frmVersionInfo = nullptr;
-
 namespace {
 
 // The form as designed, in pixels; PlaceControls only grows it when a text
 // (the copyright notice is a build setting) would otherwise be cut.
 constexpr int kClientWidth = 304;
 constexpr int kClientHeight = 189;
-constexpr QRect kImage1(8, 16, 64, 64);
-constexpr QPoint kLabel1(88, 16);
-constexpr QPoint kLabel2(88, 40);
-constexpr QRect kLabel4(88, 64, 185, 25);
-constexpr QRect kLabel3(32, 104, 257, 41);
-constexpr QRect kBtnOK(224, 160, 75, 25);
+constexpr QRect kIcon(8, 16, 64, 64);
+constexpr QPoint kProduct(88, 16);
+constexpr QPoint kVersion(88, 40);
+constexpr QRect kHomepage(88, 64, 185, 25);
+constexpr QRect kDescription(32, 104, 257, 41);
+constexpr QRect kOkButton(224, 160, 75, 25);
 constexpr int kRightMargin = 8;
 
 QString HomePage() { return QString::fromUtf8(ZELKAT_HOMEPAGE); }
@@ -92,16 +90,16 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
 
 }  // namespace
 
-TfrmVersionInfo::TfrmVersionInfo(QWidget* parent) : QDialog(parent) { FormCreate(); }
+VersionWindow::VersionWindow(QWidget* parent) : QDialog(parent) { BuildWindow(); }
 
-TfrmVersionInfo::~TfrmVersionInfo() { FormDestroy(); }
+VersionWindow::~VersionWindow() { TearDown(); }
 
-int TfrmVersionInfo::ShowModal() {
+int VersionWindow::ShowModal() {
     CentreOnParent();
     return exec();
 }
 
-void TfrmVersionInfo::CentreOnParent() {
+void VersionWindow::CentreOnParent() {
     QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     if (over == nullptr || !over->isVisible()) {
         adjustPosition(over);  // the middle of the screen
@@ -131,15 +129,15 @@ void TfrmVersionInfo::CentreOnParent() {
     move(topLeft);
 }
 
-void TfrmVersionInfo::FormCreate() {
+void VersionWindow::BuildWindow() {
     BuildForm();
     PlaceControls();
 }
 
-void TfrmVersionInfo::FormDestroy() { RestoreCursor(); }
+void VersionWindow::TearDown() { RestoreCursor(); }
 
-void TfrmVersionInfo::BuildForm() {
-    setObjectName(QStringLiteral("frmVersionInfo"));
+void VersionWindow::BuildForm() {
+    setObjectName(QStringLiteral("versionWindow"));
     setWindowTitle(QStringLiteral("バージョン情報"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -151,85 +149,85 @@ void TfrmVersionInfo::BuildForm() {
     // Mouse moves over the bare background arrive without a button pressed.
     setMouseTracking(true);
 
-    Label1 = MakeLabel(this, "Label1", QStringLiteral("Zelkat"), MakeFont(labelFamily, 13, true));
-    Label2 = MakeLabel(this, "Label2", QStringLiteral("version 1.01 (2009/07/08)"),
+    productLabel = MakeLabel(this, "productLabel", QStringLiteral("Zelkat"), MakeFont(labelFamily, 13, true));
+    versionLabel = MakeLabel(this, "versionLabel", QStringLiteral("version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")"),
                        MakeFont(labelFamily, 12, true));
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmVersionInfo::btnOKClick);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &VersionWindow::OnOk);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setPixmap(ProgramIcon().pixmap(kImage1.size(), devicePixelRatioF()));
+    iconLabel = new QLabel(this);
+    iconLabel->setObjectName(QStringLiteral("iconLabel"));
+    iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setPixmap(ProgramIcon().pixmap(kIcon.size(), devicePixelRatioF()));
 
-    Label3 = MakeLabel(this, "Label3",
+    descriptionLabel = MakeLabel(this, "descriptionLabel",
                        QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリンク付きの"
                                       "目次HTMLファイルを生成するツール"),
                        font());
-    Label3->setWordWrap(true);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->setAutoFillBackground(true);
+    descriptionLabel->setWordWrap(true);
+    descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    descriptionLabel->setAutoFillBackground(true);
 
     QFont linkFont = MakeFont(labelFamily, 12, false);
     linkFont.setUnderline(true);
-    Label4 = MakeLabel(this, "Label4",
+    homepageLink = MakeLabel(this, "homepageLink",
                        QString::fromUtf8(ZELKAT_COPYRIGHT) + QStringLiteral("　(") + HomePage() +
                            QStringLiteral(")"),
                        linkFont);
-    Label4->setWordWrap(true);
-    Label4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette linkPalette = Label4->palette();
+    homepageLink->setWordWrap(true);
+    homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QPalette linkPalette = homepageLink->palette();
     linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    Label4->setPalette(linkPalette);
-    Label4->setMouseTracking(true);
-    Label4->installEventFilter(this);
+    homepageLink->setPalette(linkPalette);
+    homepageLink->setMouseTracking(true);
+    homepageLink->installEventFilter(this);
 
     // The other controls keep the pointer as it is: their mouse moves must
     // not reach the window's background handler.
-    for (QWidget* passive : {static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2),
-                             static_cast<QWidget*>(Label3), static_cast<QWidget*>(Image1),
-                             static_cast<QWidget*>(btnOK)}) {
+    for (QWidget* passive : {static_cast<QWidget*>(productLabel), static_cast<QWidget*>(versionLabel),
+                             static_cast<QWidget*>(descriptionLabel), static_cast<QWidget*>(iconLabel),
+                             static_cast<QWidget*>(okButton)}) {
         passive->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
 
-void TfrmVersionInfo::PlaceControls() {
-    Image1->setGeometry(kImage1);
-    Label1->move(kLabel1);
-    Label1->adjustSize();
-    Label2->move(kLabel2);
-    Label2->adjustSize();
+void VersionWindow::PlaceControls() {
+    iconLabel->setGeometry(kIcon);
+    productLabel->move(kProduct);
+    productLabel->adjustSize();
+    versionLabel->move(kVersion);
+    versionLabel->adjustSize();
 
     // The notice wraps at words; a word wider than the label (a long address)
     // widens it, and more lines than fit make it taller. Whatever lies below
     // moves down by as much, and the window grows with it.
-    const int width4 =
-        qMax(kLabel4.width(), WrappedTextWidth(Label4->text(), Label4->font(), kLabel4.width()));
-    const int height4 = qMax(kLabel4.height(), Label4->heightForWidth(width4));
-    Label4->setGeometry(kLabel4.x(), kLabel4.y(), width4, height4);
-    int shift = height4 - kLabel4.height();
+    const int linkWidth =
+        qMax(kHomepage.width(), WrappedTextWidth(homepageLink->text(), homepageLink->font(), kHomepage.width()));
+    const int linkHeight = qMax(kHomepage.height(), homepageLink->heightForWidth(linkWidth));
+    homepageLink->setGeometry(kHomepage.x(), kHomepage.y(), linkWidth, linkHeight);
+    int shift = linkHeight - kHomepage.height();
 
-    const int height3 = qMax(kLabel3.height(), Label3->heightForWidth(kLabel3.width()));
-    Label3->setGeometry(kLabel3.x(), kLabel3.y() + shift, kLabel3.width(), height3);
-    shift += height3 - kLabel3.height();
+    const int descriptionHeight = qMax(kDescription.height(), descriptionLabel->heightForWidth(kDescription.width()));
+    descriptionLabel->setGeometry(kDescription.x(), kDescription.y() + shift, kDescription.width(), descriptionHeight);
+    shift += descriptionHeight - kDescription.height();
 
-    const int clientWidth = std::max({kClientWidth, kLabel4.x() + width4 + kRightMargin,
-                                      Label1->geometry().right() + 1 + kRightMargin,
-                                      Label2->geometry().right() + 1 + kRightMargin});
+    const int clientWidth = std::max({kClientWidth, kHomepage.x() + linkWidth + kRightMargin,
+                                      productLabel->geometry().right() + 1 + kRightMargin,
+                                      versionLabel->geometry().right() + 1 + kRightMargin});
     const int widen = clientWidth - kClientWidth;
-    btnOK->setGeometry(kBtnOK.x() + widen, kBtnOK.y() + shift, kBtnOK.width(),
-                       qMax(kBtnOK.height(), btnOK->sizeHint().height()));
+    okButton->setGeometry(kOkButton.x() + widen, kOkButton.y() + shift, kOkButton.width(),
+                       qMax(kOkButton.height(), okButton->sizeHint().height()));
     setFixedSize(clientWidth, kClientHeight + shift);
 }
 
-bool TfrmVersionInfo::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != Label4) return QDialog::eventFilter(watched, event);
+bool VersionWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != homepageLink) return QDialog::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::MouseMove:
-            Label4MouseMove();
+            ShowHandOverLink();
             return true;
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
@@ -237,8 +235,8 @@ bool TfrmVersionInfo::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&
-                Label4->rect().contains(mouse->position().toPoint())) {
-                Label4Click();
+                homepageLink->rect().contains(mouse->position().toPoint())) {
+                OpenHomepage();
             }
             return true;
         }
@@ -247,20 +245,20 @@ bool TfrmVersionInfo::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void TfrmVersionInfo::mouseMoveEvent(QMouseEvent* event) {
-    FormMouseMove();
+void VersionWindow::mouseMoveEvent(QMouseEvent* event) {
+    ShowPlainPointer();
     event->accept();
 }
 
-void TfrmVersionInfo::hideEvent(QHideEvent* event) {
+void VersionWindow::hideEvent(QHideEvent* event) {
     // The hand is the application's pointer: it must not outlive the window.
     RestoreCursor();
     QDialog::hideEvent(event);
 }
 
-void TfrmVersionInfo::btnOKClick() { accept(); }
+void VersionWindow::OnOk() { accept(); }
 
-void TfrmVersionInfo::Label4Click() {
+void VersionWindow::OpenHomepage() {
     // A failure to open the page is not reported; the window stays open.
     const QUrl address(HomePage());
     const QString scheme = address.scheme();
@@ -271,16 +269,16 @@ void TfrmVersionInfo::Label4Click() {
     DesktopServices::OpenUrl(address);
 }
 
-void TfrmVersionInfo::Label4MouseMove() {
+void VersionWindow::ShowHandOverLink() {
     // One entry of ours on the cursor stack at most, however many moves come.
     if (handCursorSet) return;
     QApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
     handCursorSet = true;
 }
 
-void TfrmVersionInfo::FormMouseMove() { RestoreCursor(); }
+void VersionWindow::ShowPlainPointer() { RestoreCursor(); }
 
-void TfrmVersionInfo::RestoreCursor() {
+void VersionWindow::RestoreCursor() {
     if (!handCursorSet) return;
     QApplication::restoreOverrideCursor();
     handCursorSet = false;

@@ -1,4 +1,4 @@
-#include "app/clCalledWinDialog.h"
+#include "app/FolderPicker.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,12 +6,13 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Flag: only folders of the file system can be confirmed.
-constexpr uint32_t kReturnOnlyFileSystemFolders = 1;
+// The answer a test has set for the next Choose.
+std::optional<std::string> gNextAnswer;
 
 // Puts the prompt in a row of its own above the dialog's folder view. The
 // dialog's own widgets sit in a grid: they move one row down. If the dialog
@@ -37,39 +38,40 @@ void ShowPromptAboveFolders(QFileDialog& dialog, const QString& prompt) {
     }
 
     auto* label = new QLabel(prompt, &dialog);
-    label->setObjectName(QStringLiteral("clCalledWinDialogPrompt"));
+    label->setObjectName(QStringLiteral("folderPickerPrompt"));
     label->setWordWrap(true);
     grid->addWidget(label, 0, 0, 1, columns);
 }
 
 }  // namespace
 
-clCalledWinDialog::clCalledWinDialog()
-    : title(QStringLiteral("フォルダを選択してください。")),
-      initialFolder(QStringLiteral("/")),
-      browseFlags(kReturnOnlyFileSystemFolders) {}
+FolderPicker::FolderPicker()
+    : prompt(QStringLiteral("フォルダを選択してください。")), initialFolder(QStringLiteral("/")) {}
 
-void clCalledWinDialog::SetTitle(const QString& text) { title = text; }
+void FolderPicker::SetPrompt(const QString& text) { prompt = text; }
 
-void clCalledWinDialog::Execute(QWidget* owner) {
-    selectedPath.clear();
+void FolderPicker::AnswerNextWith(const std::string& folder) { gNextAnswer = folder; }
 
-    QFileDialog dialog(owner, title, initialFolder);
-    dialog.setObjectName(QStringLiteral("clCalledWinDialog"));
+std::string FolderPicker::Choose(QWidget* owner) {
+    if (gNextAnswer) {
+        const std::string answer = *gNextAnswer;
+        gNextAnswer.reset();
+        return answer;
+    }
+    QFileDialog dialog(owner, prompt, initialFolder);
+    dialog.setObjectName(QStringLiteral("folderPicker"));
     // Our own dialog rather than the desktop's: it looks the same everywhere
     // and tests can drive it.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    // Only a folder can be confirmed; with the flag set, only folders are listed.
+    // Only a folder of the file system can be confirmed, and only folders are listed.
     dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, (browseFlags & kReturnOnlyFileSystemFolders) != 0);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
     // A folder picker: no creating, renaming or deleting files from it.
     dialog.setOption(QFileDialog::ReadOnly, true);
-    ShowPromptAboveFolders(dialog, title);
+    ShowPromptAboveFolders(dialog, prompt);
 
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (dialog.exec() != QDialog::Accepted) return std::string();
     const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty()) return;
-    selectedPath = QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
+    if (chosen.isEmpty()) return std::string();
+    return QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
 }
-
-std::string clCalledWinDialog::GetSelectedPath() const { return selectedPath; }

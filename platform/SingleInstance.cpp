@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "platform/SingleInstance.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/SystemError.h"
+
 namespace {
 
-std::string SystemError(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
+std::string LastSystemError(const std::string& what, const std::string& path) {
+    return SystemError(what, path, errno);
 }
 
 // Creates `path` and its missing parents; the last one gets `mode`.
@@ -21,7 +23,7 @@ bool MakeFolders(const std::string& path, mode_t mode, std::string& error) {
         const std::string part = path.substr(0, slash);
         const bool last = slash == std::string::npos;
         if (mkdir(part.c_str(), last ? mode : 0755) != 0 && errno != EEXIST) {
-            error = SystemError("cannot create", part);
+            error = LastSystemError("cannot create", part);
             return false;
         }
         if (last) return true;
@@ -39,12 +41,12 @@ bool PrivateTempFolder(std::string& folder, std::string& error) {
     const char* temp = NonEmptyEnvironment("TMPDIR");
     folder = std::string(temp ? temp : "/tmp") + "/zelkat-" + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = SystemError("cannot create", folder);
+        error = LastSystemError("cannot create", folder);
         return false;
     }
     struct stat status;
     if (lstat(folder.c_str(), &status) != 0) {
-        error = SystemError("cannot read", folder);
+        error = LastSystemError("cannot read", folder);
         return false;
     }
     if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
@@ -55,9 +57,8 @@ bool PrivateTempFolder(std::string& folder, std::string& error) {
     return true;
 }
 
-}  // namespace
 
-bool SingleInstance::LockFolder(std::string& folder, std::string& error) {
+bool FindLockFolder(std::string& folder, std::string& error) {
     if (const char* chosen = NonEmptyEnvironment("ZELKAT_LOCK_DIR")) {
         folder = chosen;
         return MakeFolders(folder, 0700, error);
@@ -72,6 +73,14 @@ bool SingleInstance::LockFolder(std::string& folder, std::string& error) {
     return PrivateTempFolder(folder, error);
 }
 
+}  // namespace
+
+Status SingleInstance::LockFolder(std::string& folder) {
+    std::string error;
+    const bool usable = FindLockFolder(folder, error);
+    return usable ? Succeeded() : Failure(error);
+}
+
 SingleInstance::~SingleInstance() { Release(); }
 
 void SingleInstance::Release() {
@@ -79,23 +88,21 @@ void SingleInstance::Release() {
     fd = -1;
 }
 
-SingleInstance::Claim SingleInstance::Acquire(const std::string& programFileName,
-                                              std::string& error) {
+Result<SingleInstance::Claim> SingleInstance::Acquire(const std::string& programFileName) {
     Release();
     std::string folder;
-    if (!LockFolder(folder, error)) return Claim::Unavailable;
+    const Status found = LockFolder(folder);
+    if (!found.Is(Success::Done)) return {Claim::Unavailable, found.error};
     const std::string path = folder + "/" + programFileName + ".lock";
     const int opened = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (opened < 0) {
-        error = SystemError("cannot open", path);
-        return Claim::Unavailable;
-    }
+    if (opened < 0) return {Claim::Unavailable, LastSystemError("cannot open", path)};
     if (flock(opened, LOCK_EX | LOCK_NB) != 0) {
         const bool held = errno == EWOULDBLOCK;
-        if (!held) error = SystemError("cannot lock", path);
+        Result<Claim> refused{Claim::HeldByAnother, {}};
+        if (!held) refused = {Claim::Unavailable, LastSystemError("cannot lock", path)};
         close(opened);
-        return held ? Claim::HeldByAnother : Claim::Unavailable;
+        return refused;
     }
     fd = opened;
-    return Claim::Owned;
+    return {Claim::Owned, {}};
 }

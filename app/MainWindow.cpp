@@ -1,4 +1,4 @@
-#include "app/fMain.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -15,17 +15,16 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <QTimer>
-#include <cstdio>
 
 #include "app/DesktopServices.h"
+#include "app/FolderPicker.h"
 #include "app/JapaneseFont.h"
-#include "platform/RunFolder.h"
+#include "app/RunWorker.h"
 #include "app/ShowMessage.h"
-#include "app/clCalledWinDialog.h"
-#include "app/clsThread.h"
-#include "app/fVersionInfo.h"
-
-TfrmMain* frmMain = nullptr;
+#include "app/VersionWindow.h"
+#include "platform/RunFolder.h"
+#include "run/ExitStatus.h"
+#include "run/RunTexts.h"
 
 namespace {
 
@@ -34,107 +33,82 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 // The pace of progress repaints: smooth to the eye, cheap for the run.
 constexpr int kProgressRefreshMs = 40;
 
-// The folder that holds the page at `pagePath`.
-std::string FolderOfPage(const std::string& pagePath) {
-    const std::string::size_type slash = pagePath.rfind('/');
-    if (slash == std::string::npos) return pagePath;
-    return slash == 0 ? "/" : pagePath.substr(0, slash);
-}
-
 }  // namespace
 
-TfrmMain::TfrmMain(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("frmMain"));
+    setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(Text("HTML目次生成"));
     setFont(JapaneseFont(12));
     BuildMenu();
     BuildForm();
     setAcceptDrops(true);
+    versionWindow = new VersionWindow(this);
+    versionWindow->hide();
 
     statusRefresh = new QTimer(this);
     statusRefresh->setSingleShot(true);
     statusRefresh->setInterval(kProgressRefreshMs);
-    connect(statusRefresh, &QTimer::timeout, this, &TfrmMain::ShowPendingProgress);
+    connect(statusRefresh, &QTimer::timeout, this, &MainWindow::ShowPendingProgress);
 }
 
-TfrmMain::~TfrmMain() {
-    FormDestroy();
+MainWindow::~MainWindow() {
+    if (isRunning) StopRun();
     // The end notice has been handled, so the worker needs nothing more
     // from this thread and a plain wait cannot block.
     if (worker) worker->wait();
 }
 
-bool TfrmMain::FormCreate(const std::string& firstArgument) {
+bool MainWindow::StartFromArgument(const std::string& firstArgument) {
     std::string folder;
-    if (ResolveRunFolder(firstArgument, CurrentFolder(), folder) == RunTarget::Missing)
+    if (ResolveRunFolder(firstArgument, CurrentFolder(), folder).Is(RunTarget::Missing))
         return false;
     StartRun(folder);
     exitWhenDone = true;
     return true;
 }
 
-void TfrmMain::SetSettingsEnabled(bool enabled) {
-    chkIsHtmlOnly->setEnabled(enabled);
-    RadioGroup1->setEnabled(enabled);
-    edtSeparater->setEnabled(enabled);
+void MainWindow::SetSettingsEnabled(bool enabled) {
+    htmlOnlyBox->setEnabled(enabled);
+    layoutGroup->setEnabled(enabled);
+    separatorEdit->setEnabled(enabled);
 }
 
-ContentsSettings TfrmMain::SnapshotSettings() const {
+ContentsSettings MainWindow::SnapshotSettings() const {
     ContentsSettings settings;
     settings.layout = LAYOUT_VERTICAL_FLAT;
     for (int index = 0; index < 3; ++index)
-        if (radioItems[index]->isChecked()) settings.layout = index;
-    settings.htmlOnly = chkIsHtmlOnly->isChecked();
-    settings.separatorText = edtSeparater->text().toStdString();
+        if (layoutItems[index]->isChecked()) settings.layout = index;
+    settings.htmlOnly = htmlOnlyBox->isChecked();
+    settings.separatorText = separatorEdit->text().toStdString();
     return settings;
 }
 
-void TfrmMain::StartRun(const std::string& folder) {
+void MainWindow::StartRun(const std::string& folder) {
     if (isRunning) return;  // one run at a time
-    folderPath = folder;
-    finder.Reset();
     runSettings = SnapshotSettings();
-    OnStatusText(Text(RunText::kReading));
+    ShowStatus(Text(RunText::kReading), false);
 
-    auto* thread = new clsThread(*this);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    auto* thread = new RunWorker(folder, runSettings);
+    connect(thread, &RunWorker::StatusChanged, this, &MainWindow::ShowStatus);
+    connect(thread, &RunWorker::PageWritten, this, &MainWindow::OpenFolderOfPage);
+    connect(thread, &RunWorker::RunEnded, this, &MainWindow::OnRunFinished);
     worker = thread;
     thread->start();
 
-    mnuReadFolder->setEnabled(false);
-    mnuSuspend->setEnabled(true);
+    chooseFolderAction->setEnabled(false);
+    stopAction->setEnabled(true);
     SetSettingsEnabled(false);
     isRunning = true;
 }
 
-bool TfrmMain::GenerateContents(clsThread& runner) {
-    ContentsPageJob job;
-    job.folderPath = folderPath;
-    job.entries = &finder.Entries();
-    job.settings = runSettings;
-    job.stop = &runner.TerminatedMark();
-    job.stepProgress = [&runner] { runner.StepProgress(); };
-    ContentsPageOutcome outcome;
-    const bool written = WriteContentsPage(job, outcome) == 1;
-    outputPath = outcome.outputPath;
-    separator = outcome.separator;
-    if (!written) {
-        if (!outcome.stopped && !outcome.error.empty())
-            std::fprintf(stderr, "zelkat: %s\n", outcome.error.c_str());
-        runner.ShowStatus(Text(RunText::kFailed));
-        return false;
-    }
-    runner.ShowStatus(Text(RunText::kDone));
-    const QUrl folder =
-        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(FolderOfPage(outputPath))));
-    runner.RunOnMainThread([&folder] { DesktopServices::OpenUrl(folder); });
-    return true;
+void MainWindow::OpenFolderOfPage(const std::string& folder) {
+    DesktopServices::OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
 }
 
-void TfrmMain::OnStatusText(const QString& text, bool progress) {
+void MainWindow::ShowStatus(const QString& text, bool progress) {
     // Painting the label costs more than a whole entry of the page: a run of
     // many entries would spend most of its time painting percentages that
     // nobody can read. Progress therefore repaints at a steady pace.
@@ -142,7 +116,7 @@ void TfrmMain::OnStatusText(const QString& text, bool progress) {
         pendingProgress = text;
     } else {
         pendingProgress.clear();
-        lblStat->setText(text);
+        statusLabel->setText(text);
         if (progress)
             statusRefresh->start();
         else
@@ -151,30 +125,30 @@ void TfrmMain::OnStatusText(const QString& text, bool progress) {
     emit StatusTextShown(text);
 }
 
-void TfrmMain::ShowPendingProgress() {
+void MainWindow::ShowPendingProgress() {
     if (pendingProgress.isEmpty()) return;
-    lblStat->setText(pendingProgress);
+    statusLabel->setText(pendingProgress);
     pendingProgress.clear();
     statusRefresh->start();
 }
 
-void TfrmMain::OnRunFinished(bool succeeded) {
-    mnuReadFolder->setEnabled(true);
-    mnuSuspend->setEnabled(false);
+void MainWindow::OnRunFinished(bool succeeded) {
+    chooseFolderAction->setEnabled(true);
+    stopAction->setEnabled(false);
     SetSettingsEnabled(true);
     ShowPendingProgress();  // the label ends with the last text of the run
     statusRefresh->stop();
     isRunning = false;
     lastRunSucceeded = succeeded;
     emit RunFinished(succeeded);
-    if (exitWhenDone) emit ProgramEndRequested(succeeded ? 0 : 1);
+    if (exitWhenDone) emit ProgramEndRequested(ExitStatusOfRun(
+                          succeeded ? RunOutcome::PageWritten : RunOutcome::Failed, 0));
 }
 
-void TfrmMain::StopRun() {
-    QPointer<clsThread> running = worker;
+void MainWindow::StopRun() {
+    QPointer<RunWorker> running = worker;
     if (!running) return;
-    finder.stopRequested = true;
-    running->Terminate();
+    running->RequestStop();
 
     // A bare wait would deadlock: the worker may be blocked in a call into
     // this thread. The local loop keeps carrying those calls out.
@@ -196,45 +170,36 @@ void TfrmMain::StopRun() {
     }
 }
 
-void TfrmMain::FormDestroy() {
-    if (isRunning) StopRun();
-}
-
-void TfrmMain::mnuReadFolderClick() {
+void MainWindow::ChooseFolder() {
     if (isRunning) return;
-    clCalledWinDialog dialog;
-    dialog.SetTitle(Text("HTML目次を生成したいフォルダを指定して下さい。"));
-    dialog.Execute(this);
-    const std::string folder = dialog.GetSelectedPath();
+    FolderPicker picker;
+    picker.SetPrompt(Text("HTML目次を生成したいフォルダを指定して下さい。"));
+    const std::string folder = picker.Choose(this);
     if (!folder.empty() && !isRunning) StartRun(folder);
 }
 
-void TfrmMain::mnuSuspendClick() {
+void MainWindow::StopCommand() {
     if (isRunning) StopRun();
 }
 
-void TfrmMain::menuExitClick() { close(); }
+void MainWindow::ShowVersion() { versionWindow->ShowModal(); }
 
-void TfrmMain::mnuAboutClick() {
-    if (frmVersionInfo) frmVersionInfo->ShowModal();
-}
-
-void TfrmMain::closeEvent(QCloseEvent* event) {
-    FormDestroy();
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (isRunning) StopRun();
     event->accept();
 }
 
-void TfrmMain::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void TfrmMain::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    OnDropFiles(urls);
+    OnDrop(urls);
 }
 
-void TfrmMain::OnDropFiles(const QList<QUrl>& urls) {
+void MainWindow::OnDrop(const QList<QUrl>& urls) {
     if (isRunning) {
         // Shown once the drop is over, so the drag source is not kept waiting.
         QTimer::singleShot(0, this, [this] { ShowMessage(this, Text(RunText::kBusy)); });

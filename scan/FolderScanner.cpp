@@ -1,8 +1,9 @@
-#include "scan/clFindInFolders.h"
+#include "scan/FolderScanner.h"
 
 #include <algorithm>
 
 #include "platform/DirectoryEnumeration.h"
+#include "platform/Paths.h"
 
 namespace {
 
@@ -19,39 +20,28 @@ bool IsDotName(const std::string& name) { return name == "." || name == ".."; }
 
 }  // namespace
 
-void clFindInFolders::Reset() {
-    currentLevel = 0;
-    stopRequested = false;
+Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::atomic<bool>& stop) {
     entries.clear();
-}
-
-bool clFindInFolders::Search(std::string path) {
-    const uint16_t startLevel = currentLevel;
     std::vector<OpenFolder> branch(1);
-    if (!branch.back().listing.Open(path)) return true;
-    branch.back().path = std::move(path);
-    branch.back().identityKnown = ReadFolderIdentity(branch.back().path, branch.back().identity);
+    const Status listed = branch.back().listing.Open(folder);
+    if (!listed.Is(Success::Done)) return {ScanOutcome::Completed, listed.error};
+    branch.back().path = folder;
+    branch.back().identityKnown = ReadFolderIdentity(folder, branch.back().identity);
 
     // Depth first without recursion: the innermost open folder is at the back.
+    std::uint32_t level = 1;
     DirectoryItem item;
     while (!branch.empty()) {
-        OpenFolder& folder = branch.back();
-        if (!folder.listing.Next(item)) {
+        OpenFolder& current = branch.back();
+        if (!current.listing.Next(item)) {
             branch.pop_back();
-            if (!branch.empty()) --currentLevel;
+            --level;
             continue;
         }
-        if (stopRequested) {
-            currentLevel = startLevel;
-            return false;  // the listings close as `branch` goes
-        }
+        if (stop.load(std::memory_order_relaxed)) return {ScanOutcome::Stopped, {}};
         if (IsDotName(item.name)) continue;
 
-        clCompositionFolder entry;
-        entry.SetName(item.name);
-        entry.SetLevel(currentLevel);
-        entry.SetKind(item.isFolder ? KIND_FOLDER : KIND_FILE);
-        entries.push_back(std::move(entry));
+        entries.push_back(ScanEntry{level, item.isFolder, item.name});
         if (entryObserver) entryObserver(entries.back());
         if (!item.isFolder) continue;
 
@@ -61,12 +51,12 @@ bool clFindInFolders::Search(std::string path) {
         if (loops) continue;  // recorded, not entered
 
         OpenFolder child;
-        child.path = folder.path + "/" + item.name;
+        child.path = JoinPath(current.path, item.name);
         child.identity = item.identity;
         child.identityKnown = true;
-        if (!child.listing.Open(child.path)) continue;  // counts as an empty folder
-        ++currentLevel;
+        if (!child.listing.Open(child.path).Is(Success::Done)) continue;  // counts as empty
+        ++level;
         branch.push_back(std::move(child));
     }
-    return true;
+    return {ScanOutcome::Completed, {}};
 }

@@ -1,0 +1,97 @@
+#include "app/RunWorker.h"
+
+#include <QMetaObject>
+#include <cstdio>
+#include <exception>
+
+#include "run/ContentsRun.h"
+#include "run/RunTexts.h"
+
+/// Shows the run's progress as percentages, each distinct one once.
+class RunWorker::Progress : public RunObserver {
+  public:
+    explicit Progress(RunWorker& owner) : worker(owner) {}
+
+    void Progressed(std::size_t done, std::size_t total) override {
+        if (!pacer.Changes(done, total)) return;
+        worker.ShowStatus(QString::fromStdString(ProgressText(done, total)), true);
+    }
+
+  private:
+    RunWorker& worker;
+    ProgressPacer pacer;
+};
+
+RunWorker::RunWorker(std::string runFolder, ContentsSettings runSettings)
+    : folder(std::move(runFolder)), settings(std::move(runSettings)) {
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+void RunWorker::run() {
+    bool written = false;
+    try {
+        written = Execute();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zelkat: the run failed: %s\n", error.what());
+        // A run that ends without a page says so, whatever the reason.
+        try {
+            ShowStatus(QString::fromUtf8(RunText::kFailed));
+        } catch (...) {
+        }
+    }
+    try {
+        RunOnMainThread([this, written] { emit RunEnded(written); });
+    } catch (...) {
+        std::fprintf(stderr, "zelkat: the end of the run could not be shown\n");
+    }
+}
+
+bool RunWorker::Execute() {
+    Progress progress(*this);
+    const Result<RunOutcome> result = RunContents(folder, settings, stop, progress);
+    if (result.Is(RunOutcome::Failed) && !result.error.empty())
+        std::fprintf(stderr, "zelkat: %s\n", result.error.c_str());
+    ShowStatus(QString::fromUtf8(EndingText(result.outcome)));
+    if (!result.Is(RunOutcome::PageWritten)) return false;
+    RunOnMainThread([this] { emit PageWritten(folder); });
+    return true;
+}
+
+void RunWorker::ShowStatus(const QString& text, bool progress) {
+    if (text == lastStatus) return;
+    lastStatus = text;
+    RunOnMainThread([this, &text, progress] { emit StatusChanged(text, progress); });
+}
+
+void RunWorker::RunOnMainThread(const std::function<void()>& call) {
+    HandedCall handed;
+    handed.call = &call;
+    {
+        std::lock_guard<std::mutex> lock(handOverMutex);
+        handedCall = &handed;
+    }
+    // This object lives in the main thread, so the queued call runs there.
+    QMetaObject::invokeMethod(this, "CarryOutHandedCall", Qt::QueuedConnection);
+    {
+        std::unique_lock<std::mutex> lock(handOverMutex);
+        handOverDone.wait(lock, [&handed] { return handed.done; });
+    }
+    // An exception must not cross the event loop: it is carried back to the worker.
+    if (handed.failure) std::rethrow_exception(handed.failure);
+}
+
+void RunWorker::CarryOutHandedCall() {
+    std::unique_lock<std::mutex> lock(handOverMutex);
+    HandedCall* handed = handedCall;
+    handedCall = nullptr;
+    lock.unlock();
+    if (!handed) return;
+    try {
+        (*handed->call)();
+    } catch (...) {
+        handed->failure = std::current_exception();
+    }
+    lock.lock();
+    handed->done = true;
+    handOverDone.notify_all();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "contents/ContentsPageWriter.h"
+
+/// The worker thread of one run: carries out the core's run on a folder with
+/// the settings of its start. What the run shows (status texts, the folder
+/// to open, the end notice) is handed to the main thread as a signal, and
+/// the worker waits until it has been handled there, so the window shows
+/// every text before the run goes on. Deletes itself once its thread ends.
+class RunWorker : public QThread {
+    Q_OBJECT
+
+  public:
+    RunWorker(std::string folder, ContentsSettings settings);
+
+    /// Asks the run to stop; it ends at its next poll, writing nothing.
+    void RequestStop() { stop = true; }
+
+  signals:
+    /// Main thread: the status label is to show `text`; `progress` marks a
+    /// percentage, which a later text may replace before it is painted.
+    void StatusChanged(const QString& text, bool progress);
+    /// Main thread: the page of `folder` was written; the folder is to be opened.
+    void PageWritten(const std::string& folder);
+    /// Main thread: the run has ended (last of all).
+    void RunEnded(bool pageWritten);
+
+  protected:
+    void run() override;
+
+  private slots:
+    /// Main thread: carries out the call the worker is waiting on.
+    void CarryOutHandedCall();
+
+  private:
+    class Progress;
+
+    /// A call handed from the worker to the main thread, and how it went.
+    struct HandedCall {
+        const std::function<void()>* call = nullptr;
+        std::exception_ptr failure;
+        bool done = false;
+    };
+
+    bool Execute();
+    void ShowStatus(const QString& text, bool progress = false);
+    void RunOnMainThread(const std::function<void()>& call);
+
+    const std::string folder;
+    const ContentsSettings settings;
+    std::atomic<bool> stop{false};
+    QString lastStatus;  ///< the text last sent, so an identical one is not sent again
+
+    // The hand-over of calls to the main thread: the worker sets `handedCall`
+    // and waits until the main thread marks it done. The mutex states the
+    // order of the two threads in terms a race checker sees; Qt's own queue
+    // and semaphore are invisible to it.
+    std::mutex handOverMutex;
+    std::condition_variable handOverDone;
+    HandedCall* handedCall = nullptr;
+};

@@ -1,0 +1,91 @@
+#include "platform/PageFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/LongPath.h"
+#include "platform/Paths.h"
+#include "platform/SystemError.h"
+
+namespace {
+
+// After a failed open: does `path` still name an existing regular file? A
+// page that vanished since the scan is no longer there to link to; a socket
+// or a device without a driver (which refuse to open) is no page; and a
+// link that leads nowhere names no page either. Only a regular file that
+// cannot be opened is a failure.
+bool IsRegularFileOrUnknown(const std::string& path) {
+    struct stat st;
+    if (StatLongPath(path, &st) == 0) return S_ISREG(st.st_mode);
+    if (errno == ENOENT) return false;
+    // The target cannot be looked at: a link to it leads nowhere, but for
+    // anything else the reason of the open stands.
+    const std::string folder = path.find('/') == std::string::npos ? "." : ParentFolder(path);
+    const int folderFd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
+    if (folderFd < 0) return true;
+    const std::string name(LastPathPart(path));
+    const bool link =
+        fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    close(folderFd);
+    return !link;
+}
+
+}  // namespace
+
+PageFile::~PageFile() { Close(); }
+
+void PageFile::Close() {
+    if (fd >= 0) close(fd);
+    fd = -1;
+    size = 0;
+    lastErrno = 0;
+}
+
+Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
+    Close();
+    path = pagePath;
+    // Nothing but a regular file is even opened.
+    struct stat st;
+    if (StatLongPath(path, &st) == 0 && !S_ISREG(st.st_mode)) return {Opening::NotAFile, {}};
+    // O_NONBLOCK: should the name be swapped for a FIFO after the look, the
+    // open still does not wait for a writer; fstat then turns it away. It
+    // changes nothing for reads of a regular file.
+    const int opened = OpenLongPath(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) {
+        const int reason = errno;
+        if (reason == ENOENT || !IsRegularFileOrUnknown(path)) return {Opening::NotAFile, {}};
+        return {Opening::Failed, path + ": " + SystemReason(reason)};
+    }
+    if (fstat(opened, &st) != 0) {
+        const int reason = errno;
+        close(opened);
+        return {Opening::Failed, path + ": " + SystemReason(reason)};
+    }
+    if (!S_ISREG(st.st_mode)) {  // a FIFO, socket, device or folder after all
+        close(opened);
+        return {Opening::NotAFile, {}};
+    }
+    fd = opened;
+    size = st.st_size;
+    return {Opening::Opened, {}};
+}
+
+std::int64_t PageFile::Read(char* into, std::size_t capacity) {
+    ssize_t got;
+    do {
+        got = read(fd, into, capacity);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) lastErrno = errno;
+    return got;
+}
+
+bool PageFile::Rewind() {
+    if (lseek(fd, 0, SEEK_SET) >= 0) return true;
+    lastErrno = errno;
+    return false;
+}
+
+std::string PageFile::LastError() const { return path + ": " + SystemReason(lastErrno); }

@@ -1,0 +1,159 @@
+#include "platform/ReplacementFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <random>
+
+#include "platform/LongPath.h"
+#include "platform/Paths.h"
+#include "platform/SystemError.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kRandomLetters = 6;
+
+// The name of the temporary file: "." + name + "." + six letters or digits.
+std::string TemporaryPrefix(std::string_view name) {
+    std::string prefix = ".";
+    prefix += name;
+    prefix += '.';
+    return prefix;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
+    : folderPath(std::move(folderOfFile)),
+      fileName(std::move(name)),
+      path(JoinPath(folderPath, fileName)) {}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+bool ReplacementFile::IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
+    const std::string prefix = TemporaryPrefix(name);
+    if (candidate.size() != prefix.size() + kRandomLetters ||
+        candidate.substr(0, prefix.size()) != prefix)
+        return false;
+    for (char c : candidate.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+Status ReplacementFile::Open() {
+    Abandon();
+    folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
+    if (folder < 0) return Failure(SystemError("cannot open folder", folderPath, errno));
+    std::string error;
+    if (!ExistingFileReplaceable(error) || !CreateTemporary(error)) {
+        Abandon();
+        return Failure(error);
+    }
+    return Succeeded();
+}
+
+bool ReplacementFile::Append(std::string_view data) {
+    if (failedErrno != 0) return false;
+    if (buffer.size() + data.size() > kBufferSize) {
+        if (!Flush()) return false;
+        if (data.size() >= kBufferSize) return WriteAll(data);
+    }
+    buffer.append(data.data(), data.size());
+    return true;
+}
+
+std::string ReplacementFile::WriteError() const {
+    return SystemError("cannot write", path, failedErrno);
+}
+
+Status ReplacementFile::Commit() {
+    if (!Flush()) return Failure(WriteError());
+    const int fd = file;
+    file = -1;
+    if (close(fd) != 0) return Failure(SystemError("cannot write", path, errno));
+    if (renameat(folder, temporaryName.c_str(), folder, fileName.c_str()) != 0)
+        return Failure(SystemError("cannot replace", path, errno));
+    temporaryName.clear();
+    Abandon();  // closes the folder
+    return Succeeded();
+}
+
+void ReplacementFile::Abandon() {
+    if (file >= 0) close(file);
+    file = -1;
+    if (!temporaryName.empty()) unlinkat(folder, temporaryName.c_str(), 0);
+    temporaryName.clear();
+    if (folder >= 0) close(folder);
+    folder = -1;
+    buffer.clear();
+    failedErrno = 0;
+}
+
+// An existing file must be one that this user may overwrite; otherwise the
+// replacement fails before any work, as overwriting it in place would.
+bool ReplacementFile::ExistingFileReplaceable(std::string& error) {
+    struct stat info;
+    if (fstatat(folder, fileName.c_str(), &info, 0) != 0) return true;
+    if (S_ISDIR(info.st_mode)) {
+        error = SystemError("cannot replace", path, EISDIR);
+        return false;
+    }
+    if (faccessat(folder, fileName.c_str(), W_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        error = SystemError("cannot replace", path, errno);
+        return false;
+    }
+    return true;
+}
+
+bool ReplacementFile::CreateTemporary(std::string& error) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::mt19937_64 random(static_cast<uint64_t>(now.tv_nsec) ^
+                           (static_cast<uint64_t>(now.tv_sec) << 20) ^
+                           (static_cast<uint64_t>(getpid()) << 40) ^
+                           reinterpret_cast<uintptr_t>(this));
+    int reason = EEXIST;
+    for (int attempt = 0; attempt < 100 && reason == EEXIST; ++attempt) {
+        std::string name = TemporaryPrefix(fileName);
+        for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        // 0666 lets the umask decide the mode, as for any new file.
+        const int fd =
+            openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            file = fd;
+            temporaryName = std::move(name);
+            return true;
+        }
+        reason = errno;
+    }
+    error = SystemError("cannot create a file in", folderPath, reason);
+    return false;
+}
+
+bool ReplacementFile::Flush() {
+    if (failedErrno != 0) return false;
+    const bool written = WriteAll(buffer);
+    buffer.clear();
+    return written;
+}
+
+bool ReplacementFile::WriteAll(std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = write(file, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failedErrno = errno;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}

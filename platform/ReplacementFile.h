@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/Result.h"
+
+/// A file written whole or not at all: the bytes go to a hidden temporary
+/// file in the same folder, which takes the place of the file only when
+/// Commit succeeds. A failed or abandoned replacement leaves an earlier file
+/// exactly as it was and no temporary file behind.
+class ReplacementFile {
+  public:
+    /// The file `name` in `folder`; nothing is touched before Open.
+    ReplacementFile(std::string folder, std::string name);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    /// The path of the file being replaced.
+    const std::string& Path() const { return path; }
+
+    /// Checks that an existing file may be replaced by this user (a folder or
+    /// a file without write permission may not) and creates the temporary file.
+    Status Open();
+
+    /// Adds `data` to the new file (buffered). False once a write has failed;
+    /// WriteError then says why.
+    bool Append(std::string_view data);
+
+    /// The failure of the last Append.
+    std::string WriteError() const;
+
+    /// Writes out what is buffered, closes the file and renames it over the
+    /// old one.
+    Status Commit();
+
+    /// Removes the temporary file; nothing else is touched. Also done when
+    /// the object goes away uncommitted.
+    void Abandon();
+
+    /// Is `candidate` the name a replacement of `name` uses while it is being
+    /// written? (So a listing can leave out one that a killed run left behind.)
+    static bool IsTemporaryNameOf(std::string_view candidate, std::string_view name);
+
+  private:
+    bool ExistingFileReplaceable(std::string& error);
+    bool CreateTemporary(std::string& error);
+    bool Flush();
+    bool WriteAll(std::string_view data);
+
+    std::string folderPath;
+    std::string fileName;
+    std::string path;
+    int folder = -1;
+    int file = -1;
+    std::string temporaryName;
+    std::string buffer;
+    int failedErrno = 0;
+};

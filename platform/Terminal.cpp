@@ -1,0 +1,5 @@
+#include "platform/Terminal.h"
+
+#include <unistd.h>
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }

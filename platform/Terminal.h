@@ -1,0 +1,6 @@
+#pragma once
+
+#include <cstdio>
+
+/// Is `stream` a terminal (so a progress bar drawn on it can be seen)?
+bool IsTerminal(std::FILE* stream);

@@ -1,0 +1,50 @@
+#include "run/ContentsRun.h"
+
+#include "scan/FolderScanner.h"
+
+namespace {
+
+Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settings,
+                       const std::atomic<bool>& stop, RunObserver& observer) {
+    FolderScanner scanner;
+    std::size_t found = 0;
+    scanner.SetEntryObserver([&](const ScanEntry&) { observer.Scanned(++found); });
+    const Result<ScanOutcome> scan = scanner.Scan(folder, stop);
+    if (scan.Is(ScanOutcome::Stopped) || stop.load()) return {RunOutcome::Stopped, {}};
+
+    const std::vector<ScanEntry>& entries = scanner.Entries();
+    if (entries.empty()) {
+        // Nothing to list: no page, and the reason says why.
+        return {RunOutcome::Failed,
+                scan.error.empty() ? "folder " + folder + " is empty: no page written"
+                                   : scan.error};
+    }
+
+    std::size_t done = 0;
+    observer.Progressed(done, entries.size());
+    ContentsPageJob job;
+    job.folderPath = folder;
+    job.entries = &entries;
+    job.settings = settings;
+    job.stop = &stop;
+    job.stepProgress = [&] { observer.Progressed(++done, entries.size()); };
+    const Result<PageOutcome> page = WriteContentsPage(job);
+    switch (page.outcome) {
+        case PageOutcome::Written:
+            return {RunOutcome::PageWritten, {}};
+        case PageOutcome::Stopped:
+            return {RunOutcome::Stopped, {}};
+        case PageOutcome::Failed:
+            break;
+    }
+    return {RunOutcome::Failed, page.error};
+}
+
+}  // namespace
+
+Result<RunOutcome> RunContents(const std::string& folder, const ContentsSettings& settings,
+                               const std::atomic<bool>& stop, RunObserver& observer) {
+    const Result<RunOutcome> result = Run(folder, settings, stop, observer);
+    observer.Ended(result);
+    return result;
+}

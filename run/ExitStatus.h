@@ -1,0 +1,19 @@
+#pragma once
+
+#include "run/ContentsRun.h"
+
+/// The exit statuses of the program.
+namespace ExitStatus {
+inline constexpr int kSuccess = 0;       ///< the page was written (or help or the version shown)
+inline constexpr int kNoPage = 1;        ///< a run ended without a page; a refused second copy
+inline constexpr int kBadArguments = 2;  ///< bad arguments, no such folder, no display
+/// A run or the program ended by the signal `signalNumber`.
+inline constexpr int AfterSignal(int signalNumber) { return 128 + signalNumber; }
+}  // namespace ExitStatus
+
+/// The exit status of a run started from the command line: after a stop
+/// signal 128 + its number, else 0 when the page was written and 1 otherwise.
+inline int ExitStatusOfRun(RunOutcome outcome, int stopSignal) {
+    if (stopSignal != 0) return ExitStatus::AfterSignal(stopSignal);
+    return outcome == RunOutcome::PageWritten ? ExitStatus::kSuccess : ExitStatus::kNoPage;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "run/ContentsRun.h"
+
+/// The status texts of a run, as the window shows them (UTF-8).
+namespace RunText {
+inline const char* const kReading = "ファイル読込中...";
+inline const char* const kDone = "HTML目次ファイル(zel_index.html)生成完了\n";
+inline const char* const kFailed = "HTML目次生成失敗";
+inline const char* const kBusy = "現在取り込み中です。完了まで次の操作はお待ち下さい";
+inline const char* const kSecondCopy = "複数起動は出来ません";
+}  // namespace RunText
+
+/// The progress text for entry `done` of `total` (total above zero): the
+/// percentage with two decimals.
+std::string ProgressText(std::size_t done, std::size_t total);
+
+/// The text a run ends with: the success text when the page was written,
+/// the failure text for every other ending, so the status never goes on
+/// saying that the folder is being read.
+const char* EndingText(RunOutcome outcome);
+
+/// Tells which progress steps change the shown percentage, without
+/// formatting a text for each: most entries of a large run leave it as it
+/// was, and formatting would cost more than the entry.
+class ProgressPacer {
+  public:
+    /// True when the text for `done` of `total` may differ from the last one
+    /// this pacer let through (always for the first).
+    bool Changes(std::size_t done, std::size_t total);
+
+  private:
+    bool lastKnown = false;
+    std::uint64_t lastHundredths = 0;
+};

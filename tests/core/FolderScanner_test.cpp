@@ -1,0 +1,182 @@
+#include "scan/FolderScanner.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <tuple>
+
+#include "core/TestSupport.h"
+
+namespace {
+
+constexpr bool kFile = false;
+constexpr bool kFolder = true;
+using Row = std::tuple<unsigned, std::string, bool>;  // level, name, is a folder
+
+std::vector<Row> Rows(const std::vector<ScanEntry>& entries) {
+    std::vector<Row> rows;
+    for (const ScanEntry& entry : entries) rows.emplace_back(entry.level, entry.name, entry.isFolder);
+    return rows;
+}
+
+const std::atomic<bool> kNoStop{false};
+
+std::vector<Row> Scan(FolderScanner& scanner, const std::string& folder) {
+    EXPECT_TRUE(scanner.Scan(folder, kNoStop).Is(ScanOutcome::Completed));
+    return Rows(scanner.Entries());
+}
+
+TEST(FolderScanner, WalksDepthFirstWithLevels) {
+    TempDir dir;
+    dir.WriteFile("a.html", "");
+    dir.WriteFile("pics/b.jpg", "");
+    dir.WriteFile("z.htm", "");
+    FolderScanner scanner;
+    EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
+                                            {1, "a.html", kFile},
+                                            {1, "pics", kFolder},
+                                            {2, "b.jpg", kFile},
+                                            {1, "z.htm", kFile},
+                                        }));
+}
+
+TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
+    TempDir dir;
+    dir.WriteFile(".hidden", "");
+    dir.WriteFile(".config/deep/x", "");
+    dir.WriteFile("..twodots", "");
+    FolderScanner scanner;
+    EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
+                                            {1, "..twodots", kFile},
+                                            {1, ".config", kFolder},
+                                            {2, "deep", kFolder},
+                                            {3, "x", kFile},
+                                            {1, ".hidden", kFile},
+                                        }));
+}
+
+TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
+    TempDir dir;
+    for (const char* name : {"b", "B.txt", "a", "A", "_x", "Zeta", "\xe8\xa1\xa8", "10", "9"})
+        dir.WriteFile(name, "");
+    FolderScanner scanner;
+    std::vector<std::string> names;
+    for (const auto& row : Scan(scanner, dir.path())) names.push_back(std::get<1>(row));
+    // Letters compare upper-cased, so "_" (0x5F) follows them; ties by raw bytes.
+    EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "A", "a", "b", "B.txt", "Zeta", "_x",
+                                                "\xe8\xa1\xa8"}));
+}
+
+TEST(FolderScanner, NamesKeepEveryByte) {
+    TempDir dir;
+    const std::string invalidUtf8 = "bad\xff\xfe name";
+    const std::string longName(255, 'n');
+    dir.WriteFile(invalidUtf8, "");
+    dir.WriteFile(longName, "");
+    dir.WriteFile("tab\there", "");
+    FolderScanner scanner;
+    auto rows = Scan(scanner, dir.path());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(std::get<1>(rows[0]), invalidUtf8);
+    EXPECT_EQ(std::get<1>(rows[1]), longName);
+    EXPECT_EQ(std::get<1>(rows[2]), "tab\there");
+}
+
+TEST(FolderScanner, AnUnlistableFolderCountsAsEmptyAndIsNamed) {
+    TempDir dir;
+    dir.WriteFile("file.txt", "");
+    FolderScanner scanner;
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{dir / "missing", "No such file or directory"},
+                 {dir / "file.txt", "Not a directory"},
+                 {"", "No such file or directory"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<ScanOutcome> result = scanner.Scan(c.path, kNoStop);
+        EXPECT_TRUE(result.Is(ScanOutcome::Completed));
+        EXPECT_TRUE(scanner.Entries().empty());
+        EXPECT_EQ(result.error, "cannot list folder " + c.path + ": " + c.reason);
+    }
+    dir.MakeFolder("empty");
+    const Result<ScanOutcome> empty = scanner.Scan(dir / "empty", kNoStop);
+    EXPECT_TRUE(empty.Is(ScanOutcome::Completed));
+    EXPECT_EQ(empty.error, "");
+    EXPECT_TRUE(scanner.Entries().empty());
+}
+
+TEST(FolderScanner, StopBeforeTheScanFindsNothing) {
+    TempDir dir;
+    dir.WriteFile("a/b/c.txt", "");
+    FolderScanner scanner;
+    const std::atomic<bool> stop{true};
+    const int descriptors = OpenDescriptorCount();
+    EXPECT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Stopped));
+    EXPECT_TRUE(scanner.Entries().empty());
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+}
+
+TEST(FolderScanner, StopDuringANestedScanKeepsWhatWasFound) {
+    TempDir dir;
+    dir.WriteFile("a/b/c/stop-here.txt", "");
+    dir.WriteFile("a/b/c/zz.txt", "");
+    dir.WriteFile("a/zz.txt", "");
+    dir.WriteFile("zz.txt", "");
+    FolderScanner scanner;
+    std::atomic<bool> stop{false};
+    scanner.SetEntryObserver([&](const ScanEntry& entry) {
+        if (entry.name == "stop-here.txt") stop = true;
+    });
+    const int descriptors = OpenDescriptorCount();
+    EXPECT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Stopped));
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    EXPECT_EQ(Rows(scanner.Entries()), (std::vector<Row>{
+                                           {1, "a", kFolder},
+                                           {2, "b", kFolder},
+                                           {3, "c", kFolder},
+                                           {4, "stop-here.txt", kFile},
+                                       }));
+
+    // The next scan starts afresh and is whole.
+    scanner.SetEntryObserver(nullptr);
+    EXPECT_EQ(Scan(scanner, dir.path()).size(), 7u);
+}
+
+TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
+    TempDir dir;
+    dir.WriteFile("a/inner.txt", "");
+    dir.WriteFile("c/other.txt", "");
+    ASSERT_EQ(symlink("..", (dir / "a/up").c_str()), 0);         // the chosen folder
+    ASSERT_EQ(symlink(".", (dir / "a/self").c_str()), 0);        // its own folder
+    ASSERT_EQ(symlink("../c", (dir / "a/sibling").c_str()), 0);  // not on the branch
+    ASSERT_EQ(symlink("nowhere", (dir / "a/dangling").c_str()), 0);
+    FolderScanner scanner;
+    EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
+                                            {1, "a", kFolder},
+                                            {2, "dangling", kFile},
+                                            {2, "inner.txt", kFile},
+                                            {2, "self", kFolder},
+                                            {2, "sibling", kFolder},
+                                            {3, "other.txt", kFile},
+                                            {2, "up", kFolder},
+                                            {1, "c", kFolder},
+                                            {2, "other.txt", kFile},
+                                        }));
+}
+
+TEST(FolderScanner, DeepTreesPastPathMaxAreWalkedWhole) {
+    TempDir dir;
+    const int depth = 2000;
+    MakeDeepTree(dir.path(), depth, "dd", "leaf.txt", "");  // about 6000 bytes of path
+    FolderScanner scanner;
+    const int descriptors = OpenDescriptorCount();
+    auto rows = Scan(scanner, dir.path());
+    EXPECT_EQ(OpenDescriptorCount(), descriptors);
+    ASSERT_EQ(rows.size(), static_cast<size_t>(depth + 1));
+    EXPECT_EQ(rows.back(), Row(depth + 1, "leaf.txt", kFile));
+}
+
+}  // namespace
