@@ -11,6 +11,7 @@
 
 #include "platform/LongPath.h"
 #include "platform/ShiftJisConverter.h"
+#include "text/AsciiBytes.h"
 #include "text/Iso2022JpToEucJp.h"
 #include "text/TextLineReader.h"
 #include "text/cls_Trim.h"
@@ -25,16 +26,11 @@ constexpr size_t kLargeBuffer = 256u << 10;
 /// The character set a page declares, as the first pass finds it.
 enum class CharsetLabel { None, Sjis, Euc, Utf8, Jis };
 
-unsigned char Upper(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
-
 // Does `text`, upper-cased, hold `marker` (in capitals) at `at`?
 bool MarkerAt(std::string_view text, size_t at, std::string_view marker) {
     if (text.size() - at < marker.size()) return false;
     for (size_t i = 0; i < marker.size(); ++i) {
-        if (Upper(text[at + i]) != static_cast<unsigned char>(marker[i])) return false;
+        if (AsciiUpper(text[at + i]) != static_cast<unsigned char>(marker[i])) return false;
     }
     return true;
 }
@@ -100,7 +96,7 @@ bool TextOfLine(std::string_view line, std::string& text) {
         // Only a "<" that a T or an H follows can open one: most tags of a
         // page are passed over after one look at their first letter.
         if (at + 1 >= searched.size()) break;
-        const unsigned char letter = Upper(searched[at + 1]);
+        const unsigned char letter = AsciiUpper(searched[at + 1]);
         if (letter == 'T') {
             if (MarkerAt(searched, at, kOpening[0])) first[0] = at;
         } else if (letter == 'H') {
@@ -143,7 +139,7 @@ bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marke
                 break;
             }
         }
-        if (i >= line.size() || Upper(line[i]) != static_cast<unsigned char>(marker[k]))
+        if (i >= line.size() || AsciiUpper(line[i]) != static_cast<unsigned char>(marker[k]))
             return false;
         ++i;
     }
