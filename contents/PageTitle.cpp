@@ -13,8 +13,8 @@
 #include "platform/ShiftJisConverter.h"
 #include "text/AsciiBytes.h"
 #include "text/Iso2022JpToEucJp.h"
+#include "text/SpaceTrimming.h"
 #include "text/TextLineReader.h"
-#include "text/cls_Trim.h"
 
 namespace {
 
@@ -291,7 +291,7 @@ TitleOutcome PageTitleReader::Impl::Read(const std::string& path, const std::ato
             line = eucJpLine;
         }
         if (!TextOfLine(line, text)) continue;
-        text = cls_Trim().Trim(StripTags(std::move(text)));
+        text = TrimSpaces(StripTags(std::move(text)));
         if (!text.empty()) break;
     }
 
