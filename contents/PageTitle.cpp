@@ -12,6 +12,7 @@
 #include "platform/LongPath.h"
 #include "platform/ShiftJisConverter.h"
 #include "text/AsciiBytes.h"
+#include "text/Iso2022JpEscape.h"
 #include "text/Iso2022JpToEucJp.h"
 #include "text/SpaceTrimming.h"
 #include "text/TextLineReader.h"
@@ -119,11 +120,12 @@ bool TextOfLine(std::string_view line, std::string& text) {
 
 // Can the EUC-JP translation of an ISO-2022-JP line hold a title or heading
 // marker? The translation keeps the line's ASCII bytes in order and removes
-// only escape sequences and the shifts SO and SI; every other byte becomes a
-// non-ASCII one. So a marker in it is a "<" of the line followed by the
-// marker's letters, with nothing but escape sequences, SO and SI between
-// them. Saves translating the many lines that cannot hold one, among them
-// those where a kanji's two bytes read "<T" or "<H" (者 is 0x3C 0x54).
+// only the escape sequences it knows and the shifts SO and SI; every other
+// byte, an ESC that starts no known sequence among them, becomes a non-ASCII
+// one. So a marker in it is a "<" of the line followed by the marker's
+// letters, with nothing but known escape sequences, SO and SI between them.
+// Saves translating the many lines that cannot hold one, among them those
+// where a kanji's two bytes read "<T" or "<H" (者 is 0x3C 0x54).
 bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marker) {
     size_t i = at;
     for (size_t k = 0; k < marker.size(); ++k) {
@@ -131,10 +133,9 @@ bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marke
             if (line[i] == '\x0e' || line[i] == '\x0f') {
                 ++i;
             } else if (line[i] == '\x1b') {
-                size_t end = i + 1;
-                while (end < line.size() && line[end] >= 0x20 && line[end] <= 0x2F) ++end;
-                if (end >= line.size() || line[end] < 0x30 || line[end] > 0x7E) return false;
-                i = end + 1;
+                const size_t length = ReadIso2022JpEscape(line.substr(i)).length;
+                if (length == 0) return false;  // the ESC stays, as an invalid byte
+                i += length;
             } else {
                 break;
             }
