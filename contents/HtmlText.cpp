@@ -1,6 +1,7 @@
 #include "contents/HtmlText.h"
 
 #include "platform/ShiftJisConverter.h"
+#include "text/AsciiBytes.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ struct HrefKinds {
 }  // namespace
 
 std::string HrefPiece(std::string_view name) {
-    static const char kHex[] = "0123456789ABCDEF";
     static const HrefKinds kKinds;
     // At most five bytes per byte ("&amp;"); written in place, then cut to size.
     std::string piece(name.size() * 5, '\0');
@@ -43,8 +43,8 @@ std::string HrefPiece(std::string_view name) {
                 break;
             case kEncoded:
                 *out++ = '%';
-                *out++ = kHex[byte >> 4];
-                *out++ = kHex[byte & 0x0F];
+                *out++ = UpperHexDigit(byte >> 4);
+                *out++ = UpperHexDigit(byte);
                 break;
         }
     }

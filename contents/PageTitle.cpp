@@ -6,9 +6,11 @@
 
 #include "platform/PageFile.h"
 #include "platform/ShiftJisConverter.h"
+#include "text/AsciiBytes.h"
+#include "text/Iso2022JpEscape.h"
 #include "text/Iso2022JpToEucJp.h"
+#include "text/SpaceTrimming.h"
 #include "text/TextLineReader.h"
-#include "text/cls_Trim.h"
 
 namespace {
 
@@ -21,16 +23,11 @@ constexpr size_t kLargeBuffer = 256u << 10;
 /// The character set a page declares, as the first pass finds it.
 enum class CharsetLabel { None, Sjis, Euc, Utf8, Jis };
 
-unsigned char Upper(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - ('a' - 'A')) : byte;
-}
-
 // Does `text`, upper-cased, hold `marker` (in capitals) at `at`?
 bool MarkerAt(std::string_view text, size_t at, std::string_view marker) {
     if (text.size() - at < marker.size()) return false;
     for (size_t i = 0; i < marker.size(); ++i) {
-        if (Upper(text[at + i]) != static_cast<unsigned char>(marker[i])) return false;
+        if (AsciiUpper(text[at + i]) != static_cast<unsigned char>(marker[i])) return false;
     }
     return true;
 }
@@ -96,7 +93,7 @@ bool TextOfLine(std::string_view line, std::string& text) {
         // Only a "<" that a T or an H follows can open one: most tags of a
         // page are passed over after one look at their first letter.
         if (at + 1 >= searched.size()) break;
-        const unsigned char letter = Upper(searched[at + 1]);
+        const unsigned char letter = AsciiUpper(searched[at + 1]);
         if (letter == 'T') {
             if (MarkerAt(searched, at, kOpening[0])) first[0] = at;
         } else if (letter == 'H') {
@@ -119,11 +116,12 @@ bool TextOfLine(std::string_view line, std::string& text) {
 
 // Can the EUC-JP translation of an ISO-2022-JP line hold a title or heading
 // marker? The translation keeps the line's ASCII bytes in order and removes
-// only escape sequences and the shifts SO and SI; every other byte becomes a
-// non-ASCII one. So a marker in it is a "<" of the line followed by the
-// marker's letters, with nothing but escape sequences, SO and SI between
-// them. Saves translating the many lines that cannot hold one, among them
-// those where a kanji's two bytes read "<T" or "<H" (者 is 0x3C 0x54).
+// only the escape sequences it knows and the shifts SO and SI; every other
+// byte, an ESC that starts no known sequence among them, becomes a non-ASCII
+// one. So a marker in it is a "<" of the line followed by the marker's
+// letters, with nothing but known escape sequences, SO and SI between them.
+// Saves translating the many lines that cannot hold one, among them those
+// where a kanji's two bytes read "<T" or "<H" (者 is 0x3C 0x54).
 bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marker) {
     size_t i = at;
     for (size_t k = 0; k < marker.size(); ++k) {
@@ -131,15 +129,14 @@ bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marke
             if (line[i] == '\x0e' || line[i] == '\x0f') {
                 ++i;
             } else if (line[i] == '\x1b') {
-                size_t end = i + 1;
-                while (end < line.size() && line[end] >= 0x20 && line[end] <= 0x2F) ++end;
-                if (end >= line.size() || line[end] < 0x30 || line[end] > 0x7E) return false;
-                i = end + 1;
+                const size_t length = ReadIso2022JpEscape(line.substr(i)).length;
+                if (length == 0) return false;  // the ESC stays, as an invalid byte
+                i += length;
             } else {
                 break;
             }
         }
-        if (i >= line.size() || Upper(line[i]) != static_cast<unsigned char>(marker[k]))
+        if (i >= line.size() || AsciiUpper(line[i]) != static_cast<unsigned char>(marker[k]))
             return false;
         ++i;
     }
@@ -238,7 +235,7 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const std::atomic<bool>
             line = eucJpLine;
         }
         if (!TextOfLine(line, text)) continue;
-        text = cls_Trim().Trim(StripTags(std::move(text)));
+        text = TrimSpaces(StripTags(std::move(text)));
         if (!text.empty()) break;
     }
 

@@ -11,20 +11,13 @@
 
 #include "platform/LongPath.h"
 #include "platform/SystemError.h"
-
-namespace {
-
-unsigned char UpperAscii(unsigned char byte) {
-    return (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
-}
-
-}  // namespace
+#include "text/AsciiBytes.h"
 
 bool NtfsNameLess(const std::string& a, const std::string& b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        unsigned char x = UpperAscii(static_cast<unsigned char>(a[i]));
-        unsigned char y = UpperAscii(static_cast<unsigned char>(b[i]));
+        unsigned char x = AsciiUpper(a[i]);
+        unsigned char y = AsciiUpper(b[i]);
         if (x != y) return x < y;
     }
     if (a.size() != b.size()) return a.size() < b.size();
@@ -85,7 +78,7 @@ void DirectoryEnumeration::SortTheNtfsWay() {
     std::string upper(start.back(), '\0');
     for (std::size_t i = 0; i < items.size(); ++i) {
         char* out = &upper[start[i]];
-        for (char c : items[i].name) *out++ = static_cast<char>(UpperAscii(static_cast<unsigned char>(c)));
+        for (char c : items[i].name) *out++ = static_cast<char>(AsciiUpper(c));
     }
     std::vector<std::size_t> order(items.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

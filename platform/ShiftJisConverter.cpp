@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "text/AsciiBytes.h"
 #include "text/Iso2022JpToEucJp.h"
 
 namespace {
@@ -122,14 +123,14 @@ public:
 private:
     // "&#x" + at least four uppercase hex digits + ";".
     static size_t NumericReference(char32_t c, char* unit) {
-        static const char kHex[] = "0123456789ABCDEF";
         int digits = 4;
         while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
         size_t length = 0;
         unit[length++] = '&';
         unit[length++] = '#';
         unit[length++] = 'x';
-        for (int digit = digits - 1; digit >= 0; --digit) unit[length++] = kHex[(c >> (4 * digit)) & 0xF];
+        for (int digit = digits - 1; digit >= 0; --digit)
+            unit[length++] = UpperHexDigit(c >> (4 * digit));
         unit[length++] = ';';
         return length;
     }

@@ -8,7 +8,7 @@
 namespace {
 
 const std::string kEsc = "\x1b";
-const std::string kBad(1, kInvalidEucJpByte);
+const std::string kBad = "\xff";  // what an invalid byte becomes
 
 TEST(Iso2022JpToEucJp, TranslatesEachCharacterSet) {
     struct Case {
@@ -34,9 +34,18 @@ TEST(Iso2022JpToEucJp, TranslatesEachCharacterSet) {
         {"a pair cut by a control byte", kEsc + "$B<\t>", kBad + "\t" + kBad},
         {"kana out of range", kEsc + "(I`~", kBad + kBad},
         {"8-bit bytes", "a\xb1\xfe", "a" + kBad + kBad},
-        {"unknown set", kEsc + "$A<>" + kEsc + "(B<>", std::string(5, kInvalidEucJpByte) + "<>"},
+        // An escape sequence not known here costs one invalid byte, for its
+        // ESC; what follows is read in the set in force.
+        {"unknown escape in ASCII", "esc " + kEsc + "(Zx kana", "esc \xff(Zx kana"},
+        {"unknown long escape in ASCII", kEsc + "$A<>" + kEsc + "$(Q<>", "\xff$A<>\xff$(Q<>"},
+        {"unknown escape in JIS X 0208", kEsc + "$BF|" + kEsc + "(ZF|" + kEsc + "(B<",
+         "\xc6\xfc\xff\xa8\xda\xc6\xfc<"},
+        {"unknown escape in shifted-out kana", "\x0e" + kEsc + "$A1",
+         "\xff\x8e\xa4\x8e\xc1\x8e\xb1"},
         {"lone escape", "a" + kEsc + "<b>", "a" + kBad + "<b>"},
         {"escape cut at the end", "a" + kEsc + "$", "a" + kBad + "$"},
+        {"long escape cut at the end", "a" + kEsc + "$(", "a\xff$("},
+        {"escape as the last byte", "a" + kEsc, "a\xff"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -47,10 +56,10 @@ TEST(Iso2022JpToEucJp, TranslatesEachCharacterSet) {
 TEST(Iso2022JpToEucJp, KanjiTextNeverTurnsIntoMarkup) {
     // Random bytes after a kanji designation: no ASCII graphic byte may come
     // out of them, whatever they hold, until a line feed or a designation
-    // of ASCII.
+    // of ASCII. An unknown escape in between leaves the kanji set in force.
     std::mt19937 random(12345);
     std::uniform_int_distribution<int> byte(0, 255);
-    for (const std::string designation : {"$B", "$@", "(I", "$(D", "$A"}) {
+    for (const std::string designation : {"$B", "$@", "(I", "$(D", "$B\x1b(Z"}) {
         for (int round = 0; round < 200; ++round) {
             std::string text = kEsc + designation;
             for (int i = 0; i < 40; ++i) {

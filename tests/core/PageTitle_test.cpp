@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "core/TestSupport.h"
+#include "text/Iso2022JpToEucJp.h"
 
 namespace {
 
@@ -221,12 +222,53 @@ TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
          "\x8e\xc0\x89\x5d"},
         {"a shift back to ASCII inside a marker",
          "<meta charset=iso-2022-jp>\n<p>text</p><" + kEsc + "(Btitle>Home</title>", "Home"},
+        {"SO and SI inside a marker", "<meta charset=iso-2022-jp>\n<ti\x0e\x0ftle>Home</title>",
+         "Home"},
+        // An unknown escape sequence is one invalid character, and the text
+        // after it is read on in the set in force.
+        {"an unknown escape in a title",
+         "<meta charset=ISO-2022-JP>\n<TITLE>esc " + kEsc + "(Zx kana</TITLE>",
+         "esc &#xFFFD;(Zx kana"},
+        {"a marker after an unknown escape",
+         "<meta charset=iso-2022-jp>\n" + kEsc + "(Z<title>Home</title>", "Home"},
+        {"an unknown escape breaks a marker",
+         "<meta charset=iso-2022-jp>\n<TI" + kEsc + "(ZTLE>Broken</title>\n<h1>Head</h1>", "Head"},
         {"UTF-16 with BOM", Bytes("\xff\xfe<\0h\0\x31\0>\0A\0"), "MISSING"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(TitleOf(c.page), c.expected);
     }
+}
+
+TEST_F(PageTitleTest, Iso2022JpPageReadsAsItsEucJpTranslation) {
+    // The reader translates only the ISO-2022-JP lines that may hold a
+    // marker. Markers cut up by escape sequences (known ones, which the
+    // translation removes, and unknown ones, which it does not), shifts and
+    // kanji must give the title that the translated page, declared EUC-JP,
+    // gives.
+    const std::string markup[] = {"<title>Home</title>", "<H1>Head</H1>", "<p>x</p><h3>y</h3>"};
+    const std::string noise[] = {kEsc + "(B",  kEsc + "(J",  kEsc + "$@", kEsc + "$B", kEsc + "$(B",
+                                 kEsc + "$(@", kEsc + "$(D", kEsc + "(I", kEsc + "&@", kEsc + "(Z",
+                                 kEsc + "$A",  kEsc + "$(Q", kEsc,        "\x0e",      "\x0f"};
+    std::mt19937 random(2022);
+    int found = 0, missing = 0;
+    for (int round = 0; round < 400; ++round) {
+        std::string lines;
+        for (int l = 0; l < 2; ++l) {
+            std::string line = markup[random() % 3];
+            for (int n = 1 + random() % 2; n > 0; --n)
+                line.insert(random() % (line.size() + 1), noise[random() % std::size(noise)]);
+            lines += line + "\n";
+        }
+        const std::string title = TitleOf("<meta charset=iso-2022-jp>\n" + lines);
+        ASSERT_EQ(title, TitleOf("<meta charset=euc-jp>\n" + Iso2022JpToEucJp(lines)))
+            << "lines: " << lines;
+        ++(title == "MISSING" ? missing : found);
+    }
+    // Both kinds of line came up.
+    EXPECT_GT(found, 0);
+    EXPECT_GT(missing, 0);
 }
 
 TEST_F(PageTitleTest, TitleFitsIn255BytesWithoutCuttingACharacter) {

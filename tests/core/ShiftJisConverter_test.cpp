@@ -71,8 +71,8 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"jis kana by escape", SourceEncoding::Iso2022Jp, kEsc + "(I12" + kEsc + "(Bx", "\xb1\xb2x"},
         {"jis kana by shift", SourceEncoding::Iso2022Jp, "\x0e" "12\x0fx", "\xb1\xb2x"},
         {"jis X 0212", SourceEncoding::Iso2022Jp, kEsc + "$(D\"7" + kEsc + "(B", "\x81\x60"},
-        {"jis unknown set", SourceEncoding::Iso2022Jp, kEsc + "$A!" + kEsc + "(Bx",
-         Repeat("&#xFFFD;", 4) + "x"},
+        {"jis unknown escape", SourceEncoding::Iso2022Jp, kEsc + "$A!" + kEsc + "(Bx",
+         "&#xFFFD;$A!x"},
         {"jis 8-bit byte", SourceEncoding::Iso2022Jp, "a\xb1", "a&#xFFFD;"},
     };
     ShiftJisConverter converter;

@@ -1,4 +1,4 @@
-#include "text/cls_Trim.h"
+#include "text/SpaceTrimming.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ struct TrimCase {
     std::string source, left, right, both;
 };
 
-TEST(ClsTrim, TrimsOnlyHalfWidthSpacesAtTheEnds) {
+TEST(SpaceTrimming, TrimsOnlyHalfWidthSpacesAtTheEnds) {
     const std::string fullWidthSpace = "\x81\x40";
     const std::string hyou = "\x95\x5c";  // a double-byte character with a 0x5C trail byte
     const TrimCase cases[] = {
@@ -23,12 +23,11 @@ TEST(ClsTrim, TrimsOnlyHalfWidthSpacesAtTheEnds) {
         {std::string(" \0 ", 3), std::string("\0 ", 2), std::string(" \0", 2), std::string("\0", 1)},
         {" " + hyou + "  ", hyou + "  ", " " + hyou, hyou},
     };
-    cls_Trim trim;
     for (const auto& c : cases) {
         SCOPED_TRACE("source: [" + c.source + "]");
-        EXPECT_EQ(trim.TrimLeft(c.source), c.left);
-        EXPECT_EQ(trim.TrimRight(c.source), c.right);
-        EXPECT_EQ(trim.Trim(c.source), c.both);
+        EXPECT_EQ(TrimLeadingSpaces(c.source), c.left);
+        EXPECT_EQ(TrimTrailingSpaces(c.source), c.right);
+        EXPECT_EQ(TrimSpaces(c.source), c.both);
     }
 }
 
