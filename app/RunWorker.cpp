@@ -30,7 +30,7 @@ RunWorker::RunWorker(std::string runFolder, ContentsSettings runSettings)
 void RunWorker::run() {
     bool written = false;
     try {
-        written = Execute();
+        written = RunAndShowTheEnd();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zelkat: the run failed: %s\n", error.what());
         // A run that ends without a page says so, whatever the reason.
@@ -46,7 +46,7 @@ void RunWorker::run() {
     }
 }
 
-bool RunWorker::Execute() {
+bool RunWorker::RunAndShowTheEnd() {
     Progress progress(*this);
     const Result<RunOutcome> result = RunContents(folder, settings, stop, progress);
     if (result.Is(RunOutcome::Failed) && !result.error.empty())

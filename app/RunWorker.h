@@ -51,7 +51,9 @@ class RunWorker : public QThread {
         bool done = false;
     };
 
-    bool Execute();
+    /// Runs, shows how the run ended and hands over the folder to open; true
+    /// when the page was written.
+    bool RunAndShowTheEnd();
     void ShowStatus(const QString& text, bool progress = false);
     void RunOnMainThread(const std::function<void()>& call);
 

@@ -9,6 +9,7 @@
 // run to find its middle, then stops five runs there. Prints one line per
 // scenario: label, TAB, median milliseconds, TAB, remarks. Runs on any Qt
 // platform (the benchmark uses offscreen); nothing is opened on the desktop.
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -20,7 +21,8 @@
 #include <vector>
 
 #include "app/DesktopServices.h"
-#include "app/fMain.h"
+#include "app/MainWindow.h"
+#include "run/RunTexts.h"
 
 namespace {
 
@@ -43,17 +45,17 @@ double Percent(const QString& text) {
 }
 
 // Runs `folder` to its end on the window and notes when each phase ended.
-Timeline TimeFullRun(TfrmMain& window, const std::string& folder) {
+Timeline TimeFullRun(MainWindow& window, const std::string& folder) {
     Timeline timeline;
     QElapsedTimer clock;
     QEventLoop loop;
-    auto status = QObject::connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
+    auto status = QObject::connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) {
         if (!IsProgress(text)) return;
         if (timeline.scanEnd < 0) timeline.scanEnd = clock.nsecsElapsed() / 1e6;
         if (timeline.halfWritten < 0 && Percent(text) >= 50)
             timeline.halfWritten = clock.nsecsElapsed() / 1e6;
     });
-    auto finished = QObject::connect(&window, &TfrmMain::RunFinished, [&](bool succeeded) {
+    auto finished = QObject::connect(&window, &MainWindow::RunFinished, [&](bool succeeded) {
         timeline.end = clock.nsecsElapsed() / 1e6;
         timeline.succeeded = succeeded;
         loop.quit();
@@ -70,7 +72,7 @@ Timeline TimeFullRun(TfrmMain& window, const std::string& folder) {
 // with `atHalf`, once the progress reaches 50 %), and returns the ms from the
 // stop request until the command returned with the window idle; -1 when the
 // run had ended before the stop came.
-double TimeStoppedRun(TfrmMain& window, const std::string& folder, double delayMs, bool atHalf,
+double TimeStoppedRun(MainWindow& window, const std::string& folder, double delayMs, bool atHalf,
                       QString& statusAtStop) {
     double latency = -1;
     QEventLoop loop;
@@ -79,17 +81,17 @@ double TimeStoppedRun(TfrmMain& window, const std::string& folder, double delayM
     auto stop = [&] {
         if (over || requested || !window.IsRunning()) return;
         requested = true;
-        statusAtStop = window.lblStat->text();
+        statusAtStop = window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text();
         QElapsedTimer clock;
         clock.start();
-        window.mnuSuspend->trigger();  // returns once the worker has ended
+        window.findChild<QAction*>(QStringLiteral("stopAction"))->trigger();  // returns once the worker has ended
         if (!window.IsRunning()) latency = clock.nsecsElapsed() / 1e6;
     };
-    auto status = QObject::connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
+    auto status = QObject::connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) {
         // Stopped from the event loop, not inside the worker's call.
         if (atHalf && IsProgress(text) && Percent(text) >= 50) QTimer::singleShot(0, &window, stop);
     });
-    auto finished = QObject::connect(&window, &TfrmMain::RunFinished, [&](bool) {
+    auto finished = QObject::connect(&window, &MainWindow::RunFinished, [&](bool) {
         over = true;
         QTimer::singleShot(0, &loop, &QEventLoop::quit);
     });
@@ -101,7 +103,7 @@ double TimeStoppedRun(TfrmMain& window, const std::string& folder, double delayM
     return latency;
 }
 
-void Scenario(TfrmMain& window, const char* label, const std::string& folder, bool duringScan,
+void Scenario(MainWindow& window, const char* label, const std::string& folder, bool duringScan,
               bool atHalf, double delayMs) {
     std::vector<double> latencies;
     QString statusAtStop;
@@ -134,8 +136,7 @@ int main(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     DesktopServices::SetUrlOpener([](const QUrl&) {});
-    TfrmMain window;
-    frmMain = &window;
+    MainWindow window;
     window.show();
 
     const std::string tree = argv[1];
@@ -160,6 +161,5 @@ int main(int argc, char** argv) {
         Scenario(window, label.c_str(), folder, false, false,
                  page.scanEnd + (page.end - page.scanEnd) / 2);
     }
-    frmMain = nullptr;
     return 0;
 }
