@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "contents/HtmlText.h"
-#include "contents/PageTitle.h"
+#include "contents/PageTitleReader.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
 #include "platform/ShiftJisConverter.h"

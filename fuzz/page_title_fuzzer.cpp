@@ -10,7 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "contents/PageTitle.h"
+#include "contents/PageTitleReader.h"
+#include "contents/TagStripping.h"
 #include "fuzz/FuzzCheck.h"
 
 namespace {

@@ -1,4 +1,5 @@
-#include "contents/PageTitle.h"
+#include "contents/PageTitleReader.h"
+#include "contents/TagStripping.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -35,7 +35,3 @@ class PageTitleReader {
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
-
-/// Removes tags from a title: repeatedly the first "<...>" and the first
-/// "</...>" after it, until no "<" with a ">" after it is left.
-std::string StripTags(std::string title);
