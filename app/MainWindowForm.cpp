@@ -118,10 +118,11 @@ void MainWindow::FitTextsToFont(QWidget* client) {
     clientHeight += lacking;
     const int step = (room.height() + lacking) / 3;
     int itemWidth = 0;
-    for (QRadioButton* item : layoutItems) itemWidth = std::max(itemWidth, item->sizeHint().width());
+    for (QRadioButton* item : layoutItems)
+        itemWidth = std::max(itemWidth, item->sizeHint().width());
     for (int index = 0; index < 3; ++index)
         layoutItems[index]->setGeometry(layoutItems[index]->x(), room.top() + index * step,
-                                       layoutItems[index]->width(), step);
+                                        layoutItems[index]->width(), step);
 
     // The separator box: right of the third item's text, level with it.
     QRadioButton* third = layoutItems[2];

@@ -149,9 +149,11 @@ void VersionWindow::BuildForm() {
     // Mouse moves over the bare background arrive without a button pressed.
     setMouseTracking(true);
 
-    productLabel = MakeLabel(this, "productLabel", QStringLiteral("Zelkat"), MakeFont(labelFamily, 13, true));
-    versionLabel = MakeLabel(this, "versionLabel", QStringLiteral("version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")"),
-                       MakeFont(labelFamily, 12, true));
+    productLabel =
+        MakeLabel(this, "productLabel", QStringLiteral("Zelkat"), MakeFont(labelFamily, 13, true));
+    versionLabel = MakeLabel(this, "versionLabel",
+                             QStringLiteral("version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")"),
+                             MakeFont(labelFamily, 12, true));
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
     okButton->setObjectName(QStringLiteral("okButton"));
@@ -163,10 +165,11 @@ void VersionWindow::BuildForm() {
     iconLabel->setAlignment(Qt::AlignCenter);
     iconLabel->setPixmap(ProgramIcon().pixmap(kIcon.size(), devicePixelRatioF()));
 
-    descriptionLabel = MakeLabel(this, "descriptionLabel",
-                       QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリンク付きの"
-                                      "目次HTMLファイルを生成するツール"),
-                       font());
+    descriptionLabel =
+        MakeLabel(this, "descriptionLabel",
+                  QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリンク付きの"
+                                 "目次HTMLファイルを生成するツール"),
+                  font());
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     descriptionLabel->setAutoFillBackground(true);
@@ -174,9 +177,9 @@ void VersionWindow::BuildForm() {
     QFont linkFont = MakeFont(labelFamily, 12, false);
     linkFont.setUnderline(true);
     homepageLink = MakeLabel(this, "homepageLink",
-                       QString::fromUtf8(ZELKAT_COPYRIGHT) + QStringLiteral("　(") + HomePage() +
-                           QStringLiteral(")"),
-                       linkFont);
+                             QString::fromUtf8(ZELKAT_COPYRIGHT) + QStringLiteral("　(") +
+                                 HomePage() + QStringLiteral(")"),
+                             linkFont);
     homepageLink->setWordWrap(true);
     homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette linkPalette = homepageLink->palette();
@@ -187,9 +190,10 @@ void VersionWindow::BuildForm() {
 
     // The other controls keep the pointer as it is: their mouse moves must
     // not reach the window's background handler.
-    for (QWidget* passive : {static_cast<QWidget*>(productLabel), static_cast<QWidget*>(versionLabel),
-                             static_cast<QWidget*>(descriptionLabel), static_cast<QWidget*>(iconLabel),
-                             static_cast<QWidget*>(okButton)}) {
+    for (QWidget* passive :
+         {static_cast<QWidget*>(productLabel), static_cast<QWidget*>(versionLabel),
+          static_cast<QWidget*>(descriptionLabel), static_cast<QWidget*>(iconLabel),
+          static_cast<QWidget*>(okButton)}) {
         passive->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
@@ -205,13 +209,16 @@ void VersionWindow::PlaceControls() {
     // widens it, and more lines than fit make it taller. Whatever lies below
     // moves down by as much, and the window grows with it.
     const int linkWidth =
-        qMax(kHomepage.width(), WrappedTextWidth(homepageLink->text(), homepageLink->font(), kHomepage.width()));
+        qMax(kHomepage.width(),
+             WrappedTextWidth(homepageLink->text(), homepageLink->font(), kHomepage.width()));
     const int linkHeight = qMax(kHomepage.height(), homepageLink->heightForWidth(linkWidth));
     homepageLink->setGeometry(kHomepage.x(), kHomepage.y(), linkWidth, linkHeight);
     int shift = linkHeight - kHomepage.height();
 
-    const int descriptionHeight = qMax(kDescription.height(), descriptionLabel->heightForWidth(kDescription.width()));
-    descriptionLabel->setGeometry(kDescription.x(), kDescription.y() + shift, kDescription.width(), descriptionHeight);
+    const int descriptionHeight =
+        qMax(kDescription.height(), descriptionLabel->heightForWidth(kDescription.width()));
+    descriptionLabel->setGeometry(kDescription.x(), kDescription.y() + shift, kDescription.width(),
+                                  descriptionHeight);
     shift += descriptionHeight - kDescription.height();
 
     const int clientWidth = std::max({kClientWidth, kHomepage.x() + linkWidth + kRightMargin,
@@ -219,7 +226,7 @@ void VersionWindow::PlaceControls() {
                                       versionLabel->geometry().right() + 1 + kRightMargin});
     const int widen = clientWidth - kClientWidth;
     okButton->setGeometry(kOkButton.x() + widen, kOkButton.y() + shift, kOkButton.width(),
-                       qMax(kOkButton.height(), okButton->sizeHint().height()));
+                          qMax(kOkButton.height(), okButton->sizeHint().height()));
     setFixedSize(clientWidth, kClientHeight + shift);
 }
 

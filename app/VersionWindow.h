@@ -11,19 +11,19 @@ class QPushButton;
 class VersionWindow : public QDialog {
     Q_OBJECT
 
-public:
+  public:
     explicit VersionWindow(QWidget* parent = nullptr);
     ~VersionWindow() override;
 
     /// Shows the window modally, centred on its parent; returns when closed.
     int ShowModal();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-private:
+  private:
     void BuildForm();
     void PlaceControls();
     /// Places the window's frame in the middle of its parent window's.

@@ -25,8 +25,8 @@ struct Counts {
 
 bool IsPage(const char* name) {
     const char* dot = std::strrchr(name, '.');
-    return dot && (!std::strcmp(dot, ".html") || !std::strcmp(dot, ".htm") ||
-                   !std::strcmp(dot, ".shtml"));
+    return dot &&
+           (!std::strcmp(dot, ".html") || !std::strcmp(dot, ".htm") || !std::strcmp(dot, ".shtml"));
 }
 
 bool StartsNoCase(const char* at, const char* end, const char* word) {

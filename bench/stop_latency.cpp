@@ -84,7 +84,8 @@ double TimeStoppedRun(MainWindow& window, const std::string& folder, double dela
         statusAtStop = window.findChild<QLabel*>(QStringLiteral("statusLabel"))->text();
         QElapsedTimer clock;
         clock.start();
-        window.findChild<QAction*>(QStringLiteral("stopAction"))->trigger();  // returns once the worker has ended
+        window.findChild<QAction*>(QStringLiteral("stopAction"))
+            ->trigger();  // returns once the worker has ended
         if (!window.IsRunning()) latency = clock.nsecsElapsed() / 1e6;
     };
     auto status = QObject::connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) {

@@ -24,7 +24,7 @@ struct ContentsSettings {
 
 /// Everything one page needs.
 struct ContentsPageJob {
-    std::string folderPath;                         ///< the chosen folder
+    std::string folderPath;                           ///< the chosen folder
     const std::vector<ScanEntry>* entries = nullptr;  ///< the scanned tree, in scan order
     ContentsSettings settings;
     const std::atomic<bool>* stop = nullptr;  ///< polled before each entry, line and write

@@ -103,9 +103,8 @@ bool TextOfLine(std::string_view line, std::string& text) {
             }
         }
     }
-    const size_t tag = static_cast<size_t>(std::find_if(first, first + kMarkers,
-                                                        [](size_t at) { return at != npos; }) -
-                                           first);
+    const size_t tag = static_cast<size_t>(
+        std::find_if(first, first + kMarkers, [](size_t at) { return at != npos; }) - first);
     if (tag == kMarkers) return false;
     const size_t gt = searched.find('>', first[tag] + kOpening[tag].size());
     if (gt == npos) return false;

@@ -74,8 +74,7 @@ std::string StripTags(std::string title) {
             rest = lt;
         }
         // The first ">" after it.
-        const size_t gtInBetween =
-            ltInBetween != npos ? between.find('>', ltInBetween + 1) : npos;
+        const size_t gtInBetween = ltInBetween != npos ? between.find('>', ltInBetween + 1) : npos;
         size_t gt = npos;
         if (gtInBetween == npos) {
             gt = findGreater(ltInBetween != npos ? rest : rest + 1);

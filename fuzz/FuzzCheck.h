@@ -11,12 +11,12 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_CHECK(condition, what)                                                   \
-    do {                                                                              \
-        if (!(condition)) {                                                           \
+#define FUZZ_CHECK(condition, what)                                                           \
+    do {                                                                                      \
+        if (!(condition)) {                                                                   \
             std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-            std::abort();                                                             \
-        }                                                                             \
+            std::abort();                                                                     \
+        }                                                                                     \
     } while (0)
 
 namespace fuzz {
@@ -52,9 +52,7 @@ inline bool Decode(std::string_view bytes, const char* encoding, std::string& ut
     return ok;
 }
 
-inline bool IsHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-}
+inline bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 /// Length of the numeric reference "&#xHHHH;" (4 to 6 uppercase hex digits)
 /// at `at`, or 0 when none starts there.
@@ -76,8 +74,8 @@ inline std::string ExpandReferences(std::string_view text) {
             out += text[i++];
             continue;
         }
-        unsigned long code = std::strtoul(std::string(text.substr(i + 3, length - 4)).c_str(),
-                                          nullptr, 16);
+        unsigned long code =
+            std::strtoul(std::string(text.substr(i + 3, length - 4)).c_str(), nullptr, 16);
         if (code < 0x80) {
             out += static_cast<char>(code);
         } else if (code < 0x800) {

@@ -22,8 +22,8 @@ const std::string& ScratchPage() {
         // In memory where there is a tmpfs: a page is written for every input.
         const char* temp = std::getenv("TMPDIR");
         const std::string folder = access("/dev/shm", W_OK) == 0 ? "/dev/shm"
-                                   : temp && *temp             ? temp
-                                                               : "/tmp";
+                                   : temp && *temp               ? temp
+                                                                 : "/tmp";
         std::string pattern = folder + "/zelkat-fuzz-XXXXXX.html";
         int fd = mkstemps(&pattern[0], 5);
         if (fd < 0) std::abort();

@@ -38,8 +38,9 @@ void CheckHrefPiece(std::string_view name) {
         if (IsHrefByte(c)) {
             decoded += piece[i];
         } else if (c == '%') {
-            FUZZ_CHECK(i + 2 < piece.size() && fuzz::IsHex(piece[i + 1]) && fuzz::IsHex(piece[i + 2]),
-                       "bad %XX in href");
+            FUZZ_CHECK(
+                i + 2 < piece.size() && fuzz::IsHex(piece[i + 1]) && fuzz::IsHex(piece[i + 2]),
+                "bad %XX in href");
             decoded += static_cast<char>(std::stoi(piece.substr(i + 1, 2), nullptr, 16));
             i += 2;
         } else {
@@ -70,11 +71,20 @@ void CheckNameLinkText(std::string_view name) {
         std::string expected;  // the name with its markup escaped
         for (char c : name) {
             switch (c) {
-                case '&': expected += "&amp;"; break;
-                case '<': expected += "&lt;"; break;
-                case '>': expected += "&gt;"; break;
-                case '"': expected += "&quot;"; break;
-                default: expected += c;
+                case '&':
+                    expected += "&amp;";
+                    break;
+                case '<':
+                    expected += "&lt;";
+                    break;
+                case '>':
+                    expected += "&gt;";
+                    break;
+                case '"':
+                    expected += "&quot;";
+                    break;
+                default:
+                    expected += c;
             }
         }
         // References stand for the characters Shift_JIS lacks; the name's own
@@ -128,10 +138,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint16_t sizeBits = static_cast<uint16_t>(data[1] | (data[2] << 8));
     const std::string_view text(reinterpret_cast<const char*>(data + 3), size - 3);
     switch (mode % 4) {
-        case 0: CheckHrefPiece(text); break;
-        case 1: CheckNameLinkText(text); break;
-        case 2: CheckTitleLinkText(text); break;
-        case 3: CheckLimitedConversion(mode / 4, sizeBits, text); break;
+        case 0:
+            CheckHrefPiece(text);
+            break;
+        case 1:
+            CheckNameLinkText(text);
+            break;
+        case 2:
+            CheckTitleLinkText(text);
+            break;
+        case 3:
+            CheckLimitedConversion(mode / 4, sizeBits, text);
+            break;
     }
     return 0;
 }

@@ -27,7 +27,8 @@ bool NtfsNameLess(const std::string& a, const std::string& b) {
 bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
     struct stat st;
     if (StatLongPath(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                              static_cast<std::uint64_t>(st.st_ino)};
     return true;
 }
 
@@ -54,7 +55,8 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
                 struct stat st;
                 if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
                     item.isFolder = true;
-                    item.identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+                    item.identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                                                   static_cast<std::uint64_t>(st.st_ino)};
                 }
             } else if (entry->d_type == DT_DIR) {
                 item.isFolder = true;

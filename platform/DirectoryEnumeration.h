@@ -28,7 +28,7 @@ struct DirectoryItem {
 /// raw bytes). Open reads the whole folder and closes it again at once, so a
 /// deep walk holds no file descriptors.
 class DirectoryEnumeration {
-public:
+  public:
     /// Reads the names of `folder`. Fails when the folder cannot be listed
     /// (missing, no rights, not a folder), with an error naming it.
     Status Open(const std::string& folder);
@@ -37,7 +37,7 @@ public:
     /// Drops what is left of the listing.
     void Close();
 
-private:
+  private:
     void SortTheNtfsWay();
 
     std::vector<DirectoryItem> items;

@@ -116,17 +116,16 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::mt19937_64 random(static_cast<uint64_t>(now.tv_nsec) ^
-                           (static_cast<uint64_t>(now.tv_sec) << 20) ^
-                           (static_cast<uint64_t>(getpid()) << 40) ^
-                           reinterpret_cast<uintptr_t>(this));
+    std::mt19937_64 random(
+        static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 20) ^
+        (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(this));
     int reason = EEXIST;
     for (int attempt = 0; attempt < 100 && reason == EEXIST; ++attempt) {
         std::string name = TemporaryPrefix(fileName);
         for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
         // 0666 lets the umask decide the mode, as for any new file.
-        const int fd =
-            openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = openat(folder, name.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0) {
             file = fd;
             temporaryName = std::move(name);

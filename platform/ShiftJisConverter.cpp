@@ -2,8 +2,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -67,9 +67,10 @@ std::vector<uint16_t> BuildCp932Table() {
             if (encodedLength < 1 || encodedLength > 2) return;
             if (DecodeOne(decoder, encoded, encodedLength) != c) return;
             const auto first = static_cast<unsigned char>(encoded[0]);
-            table[c] = encodedLength == 1
-                           ? first
-                           : static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(encoded[1]));
+            table[c] =
+                encodedLength == 1
+                    ? first
+                    : static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(encoded[1]));
         };
         for (int single = 0; single <= 0xFF; ++single) {
             const char bytes[1] = {static_cast<char>(single)};
@@ -98,7 +99,7 @@ const std::vector<uint16_t>& Cp932Table() {
 // Appends characters as CP932 bytes or numeric references, whole units only,
 // up to `limit` bytes.
 class Cp932Writer {
-public:
+  public:
     Cp932Writer(std::string& target, size_t byteLimit)
         : out(target), limit(byteLimit), table(Cp932Table()) {}
 
@@ -120,7 +121,7 @@ public:
         return true;
     }
 
-private:
+  private:
     // "&#x" + at least four uppercase hex digits + ";".
     static size_t NumericReference(char32_t c, char* unit) {
         int digits = 4;
@@ -181,7 +182,7 @@ struct ShiftJisConverter::Impl {
     iconv_t fromEucJp = kNoHandle;
     iconv_t fromUtf8 = kNoHandle;
     bool cp932Opened = false, eucJpOpened = false, utf8Opened = false;
-    std::string eucJpText;   // ISO-2022-JP input translated to EUC-JP
+    std::string eucJpText;  // ISO-2022-JP input translated to EUC-JP
 
     ~Impl() {
         for (iconv_t handle : {fromCp932, fromEucJp, fromUtf8}) {
@@ -215,7 +216,7 @@ struct ShiftJisConverter::Impl {
         }
     }
 
-private:
+  private:
     static iconv_t Opened(iconv_t& handle, bool& opened, const char* encoding) {
         if (!opened) {
             handle = iconv_open("UTF-32LE", encoding);

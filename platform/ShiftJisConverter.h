@@ -20,7 +20,7 @@ enum class SourceEncoding {
 /// expensive); no conversion state carries from one call to the next.
 /// Not thread-safe: use one object per thread.
 class ShiftJisConverter {
-public:
+  public:
     ShiftJisConverter();
     ~ShiftJisConverter();
     ShiftJisConverter(const ShiftJisConverter&) = delete;
@@ -31,7 +31,7 @@ public:
     std::string ToShiftJis(std::string_view text, SourceEncoding from,
                            std::size_t limit = std::string::npos);
 
-private:
+  private:
     struct Impl;
     Impl* impl;
 };

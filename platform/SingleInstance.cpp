@@ -57,7 +57,6 @@ bool PrivateTempFolder(std::string& folder, std::string& error) {
     return true;
 }
 
-
 bool FindLockFolder(std::string& folder, std::string& error) {
     if (const char* chosen = NonEmptyEnvironment("ZELKAT_LOCK_DIR")) {
         folder = chosen;

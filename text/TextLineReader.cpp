@@ -1,9 +1,9 @@
 #include "text/TextLineReader.h"
 
-#include "text/ByteSource.h"
-
 #include <algorithm>
 #include <cstring>
+
+#include "text/ByteSource.h"
 
 namespace {
 
@@ -32,8 +32,7 @@ void TextLineReader::Start(ByteSource& from) {
     ended = false;
 }
 
-TextLineReader::Result TextLineReader::Next(const std::atomic<bool>& stop,
-                                            std::string_view& line) {
+TextLineReader::Result TextLineReader::Next(const std::atomic<bool>& stop, std::string_view& line) {
     lineCopy.clear();
     bool begun = false;  // part of the line is already in lineCopy
     for (;;) {

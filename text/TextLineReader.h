@@ -21,7 +21,7 @@ class ByteSource;
 /// are delivered; the rest of such a line is read past (to find its end) and
 /// dropped, so memory stays bounded whatever the file holds.
 class TextLineReader {
-public:
+  public:
     static constexpr size_t kLineLimit = 16u << 20;
     static constexpr size_t kKeepLimit = 4u << 20;
 
@@ -50,20 +50,20 @@ public:
     /// file made the buffers grow to.
     void Finish();
 
-private:
+  private:
     bool Fill();
     void Reserve(size_t capacity);
     void AppendToLine(const char* bytes, size_t length);
 
     ByteSource* source = nullptr;
     std::int64_t knownSize = 0;
-    std::int64_t fileOffset = 0;         // bytes read from the file so far
-    std::unique_ptr<char[]> data; // bytes read and not yet dropped
+    std::int64_t fileOffset = 0;   // bytes read from the file so far
+    std::unique_ptr<char[]> data;  // bytes read and not yet dropped
     size_t capacity = 0;
-    size_t used = 0;              // bytes in `data`
-    size_t position = 0;          // next byte of `data` to deliver
-    size_t nextStep = 0;          // size of the next read
-    bool keepingAll = true;       // `data` holds every byte from the start of the file
-    bool ended = false;           // end of file or 0x1A seen
-    std::string lineCopy;         // a line that is not one run of `data`
+    size_t used = 0;         // bytes in `data`
+    size_t position = 0;     // next byte of `data` to deliver
+    size_t nextStep = 0;     // size of the next read
+    bool keepingAll = true;  // `data` holds every byte from the start of the file
+    bool ended = false;      // end of file or 0x1A seen
+    std::string lineCopy;    // a line that is not one run of `data`
 };
