@@ -1,4 +1,4 @@
-#include "platform/LongPath.h"
+#include "platform/posix/LongPath.h"
 
 #include <fcntl.h>
 #include <limits.h>

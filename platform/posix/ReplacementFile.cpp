@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/LongPath.h"
+#include "platform/posix/LongPath.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "platform/LongPath.h"
+#include "platform/posix/LongPath.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 

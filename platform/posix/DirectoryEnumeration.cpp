@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/LongPath.h"
+#include "platform/posix/LongPath.h"
 #include "platform/SystemError.h"
 #include "text/AsciiBytes.h"
 
