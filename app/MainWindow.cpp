@@ -22,9 +22,6 @@
 #include "app/RunWorker.h"
 #include "app/ShowMessage.h"
 #include "app/VersionWindow.h"
-#include "platform/RunFolder.h"
-#include "run/ExitStatus.h"
-#include "run/RunTexts.h"
 
 namespace {
 
@@ -55,28 +52,13 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-    if (isRunning) StopRun();
+    controller.Stop();
     // The end notice has been handled, so the worker needs nothing more
     // from this thread and a plain wait cannot block.
     if (worker) worker->wait();
 }
 
-bool MainWindow::StartFromArgument(const std::string& firstArgument) {
-    std::string folder;
-    if (ResolveRunFolder(firstArgument, CurrentFolder(), folder).Is(RunTarget::Missing))
-        return false;
-    StartRun(folder);
-    exitWhenDone = true;
-    return true;
-}
-
-void MainWindow::SetSettingsEnabled(bool enabled) {
-    htmlOnlyBox->setEnabled(enabled);
-    layoutGroup->setEnabled(enabled);
-    separatorEdit->setEnabled(enabled);
-}
-
-ContentsSettings MainWindow::SnapshotSettings() const {
+ContentsSettings MainWindow::ReadSettings() const {
     ContentsSettings settings;
     settings.layout = LAYOUT_VERTICAL_FLAT;
     for (int index = 0; index < 3; ++index)
@@ -86,29 +68,8 @@ ContentsSettings MainWindow::SnapshotSettings() const {
     return settings;
 }
 
-void MainWindow::StartRun(const std::string& folder) {
-    if (isRunning) return;  // one run at a time
-    runSettings = SnapshotSettings();
-    ShowStatus(Text(RunText::kReading), false);
-
-    auto* thread = new RunWorker(folder, runSettings);
-    connect(thread, &RunWorker::StatusChanged, this, &MainWindow::ShowStatus);
-    connect(thread, &RunWorker::PageWritten, this, &MainWindow::OpenFolderOfPage);
-    connect(thread, &RunWorker::RunEnded, this, &MainWindow::OnRunFinished);
-    worker = thread;
-    thread->start();
-
-    chooseFolderAction->setEnabled(false);
-    stopAction->setEnabled(true);
-    SetSettingsEnabled(false);
-    isRunning = true;
-}
-
-void MainWindow::OpenFolderOfPage(const std::string& folder) {
-    DesktopServices::OpenUrl(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
-}
-
-void MainWindow::ShowStatus(const QString& text, bool progress) {
+void MainWindow::ShowStatus(const std::string& utf8, bool progress) {
+    const QString text = QString::fromStdString(utf8);
     // Painting the label costs more than a whole entry of the page: a run of
     // many entries would spend most of its time painting percentages that
     // nobody can read. Progress therefore repaints at a steady pace.
@@ -132,20 +93,44 @@ void MainWindow::ShowPendingProgress() {
     statusRefresh->start();
 }
 
-void MainWindow::OnRunFinished(bool succeeded) {
-    chooseFolderAction->setEnabled(true);
-    stopAction->setEnabled(false);
-    SetSettingsEnabled(true);
+void MainWindow::ShowRunning(bool running) {
+    chooseFolderAction->setEnabled(!running);
+    stopAction->setEnabled(running);
+    htmlOnlyBox->setEnabled(!running);
+    layoutGroup->setEnabled(!running);
+    separatorEdit->setEnabled(!running);
+    if (running) return;
     ShowPendingProgress();  // the label ends with the last text of the run
     statusRefresh->stop();
-    isRunning = false;
-    lastRunSucceeded = succeeded;
-    emit RunFinished(succeeded);
-    if (exitWhenDone) emit ProgramEndRequested(ExitStatusOfRun(
-                          succeeded ? RunOutcome::PageWritten : RunOutcome::Failed, 0));
 }
 
-void MainWindow::StopRun() {
+void MainWindow::ShowMessage(const std::string& text) {
+    // Shown once the event at hand (a drop) is over, so a drag source is not
+    // kept waiting.
+    const QString message = QString::fromStdString(text);
+    QTimer::singleShot(0, this, [this, message] { ::ShowMessage(this, message); });
+}
+
+std::string MainWindow::AskForFolder(const std::string& prompt) {
+    FolderPicker picker;
+    picker.SetPrompt(QString::fromStdString(prompt));
+    return picker.Choose(this);
+}
+
+void MainWindow::StartWorker(const std::string& folder, const ContentsSettings& settings) {
+    auto* thread = new RunWorker(folder, settings);
+    connect(thread, &RunWorker::StatusChanged, this, [this](const QString& text, bool progress) {
+        controller.StatusArrived(text.toStdString(), progress);
+    });
+    connect(thread, &RunWorker::PageWritten, this,
+            [this](const std::string& pageFolder) { controller.PageWritten(pageFolder); });
+    connect(thread, &RunWorker::RunEnded, this,
+            [this](bool written) { controller.RunEnded(written); });
+    worker = thread;
+    thread->start();
+}
+
+void MainWindow::StopWorkerAndWait() {
     QPointer<RunWorker> running = worker;
     if (!running) return;
     running->RequestStop();
@@ -155,7 +140,7 @@ void MainWindow::StopRun() {
     QEventLoop loop;
     connect(running, &QThread::finished, &loop, &QEventLoop::quit);
     while (running && !running->isFinished()) {
-        if (!isRunning) {
+        if (!controller.IsRunning()) {
             // The end notice is done; nothing is left for this thread to carry out.
             running->wait();
             break;
@@ -170,22 +155,23 @@ void MainWindow::StopRun() {
     }
 }
 
-void MainWindow::ChooseFolder() {
-    if (isRunning) return;
-    FolderPicker picker;
-    picker.SetPrompt(Text("HTML目次を生成したいフォルダを指定して下さい。"));
-    const std::string folder = picker.Choose(this);
-    if (!folder.empty() && !isRunning) StartRun(folder);
+void MainWindow::OpenFolder(const std::string& folder) {
+    DesktopServices::OpenUrl(
+        QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
 }
 
-void MainWindow::StopCommand() {
-    if (isRunning) StopRun();
-}
+void MainWindow::ReportRunFinished(bool pageWritten) { emit RunFinished(pageWritten); }
+
+void MainWindow::EndProgram(int exitStatus) { emit ProgramEndRequested(exitStatus); }
+
+void MainWindow::ChooseFolder() { controller.ChooseFolder(); }
+
+void MainWindow::StopCommand() { controller.Stop(); }
 
 void MainWindow::ShowVersion() { versionWindow->ShowModal(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (isRunning) StopRun();
+    controller.Stop();
     event->accept();
 }
 
@@ -196,20 +182,9 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
 void MainWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    OnDrop(urls);
-}
-
-void MainWindow::OnDrop(const QList<QUrl>& urls) {
-    if (isRunning) {
-        // Shown once the drop is over, so the drag source is not kept waiting.
-        QTimer::singleShot(0, this, [this] { ShowMessage(this, Text(RunText::kBusy)); });
-        return;
-    }
-    if (urls.size() != 1 || !urls.first().isLocalFile()) return;
-    const std::string path = QFile::encodeName(urls.first().toLocalFile()).toStdString();
-    if (path.empty()) return;
-    std::string folder;
-    // A path that cannot be read is still tried; the run then reports the failure.
-    ResolveRunFolder(path, CurrentFolder(), folder);
-    StartRun(folder);
+    std::vector<std::string> paths;
+    for (const QUrl& url : urls)
+        paths.push_back(url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString()
+                                          : std::string());
+    controller.Drop(paths);
 }

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "contents/ContentsPageWriter.h"
+#include "window/WindowController.h"
+#include "window/WindowView.h"
 
 class QAction;
 class QCheckBox;
@@ -18,9 +20,11 @@ class QTimer;
 class RunWorker;
 class VersionWindow;
 
-/// The main window: tells the user to drop a folder, holds the three settings
-/// of the contents page, and starts, shows and stops runs.
-class MainWindow : public QMainWindow {
+/// The main window in Qt: tells the user to drop a folder, holds the three
+/// settings of the contents page, and shows runs. What it does with a drop,
+/// a menu command or the argument is the window controller's; this class
+/// draws and carries out.
+class MainWindow : public QMainWindow, private WindowView {
     Q_OBJECT
 
   public:
@@ -30,17 +34,17 @@ class MainWindow : public QMainWindow {
     /// Takes the first command-line argument: an existing folder, or a file
     /// standing for its folder, starts a run at once, and the program ends
     /// when it ends. Anything else leaves the window idle. True if a run started.
-    bool StartFromArgument(const std::string& firstArgument);
+    bool StartFromArgument(const std::string& firstArgument) {
+        return controller.StartFromArgument(firstArgument);
+    }
 
-    /// Idle window only: starts a run on `folder`.
-    void StartRun(const std::string& folder);
-    bool IsRunning() const { return isRunning; }
+    bool IsRunning() const { return controller.IsRunning(); }
     /// The current run came from the command line.
-    bool ExitWhenDone() const { return exitWhenDone; }
+    bool ExitWhenDone() const { return controller.ExitWhenDone(); }
     /// The last run wrote its page.
-    bool LastRunSucceeded() const { return lastRunSucceeded; }
+    bool LastRunSucceeded() const { return controller.LastRunSucceeded(); }
     /// The settings in force for the current or last run.
-    const ContentsSettings& RunSettings() const { return runSettings; }
+    const ContentsSettings& RunSettings() const { return controller.RunSettings(); }
 
     // The menu commands.
     void ChooseFolder();
@@ -65,16 +69,21 @@ class MainWindow : public QMainWindow {
     void BuildMenu();
     void BuildForm();
     void FitTextsToFont(QWidget* client);
-    void OnDrop(const QList<QUrl>& urls);
-    void ShowStatus(const QString& text, bool progress);
     void ShowPendingProgress();
-    void OpenFolderOfPage(const std::string& folder);
-    void OnRunFinished(bool succeeded);
-    void SetSettingsEnabled(bool enabled);
-    ContentsSettings SnapshotSettings() const;
-    /// Stops the run and returns once its worker has ended, handling the
-    /// worker's calls into this thread while it waits.
-    void StopRun();
+
+    // What the controller asks of the window.
+    ContentsSettings ReadSettings() const override;
+    void ShowStatus(const std::string& text, bool progress) override;
+    void ShowRunning(bool running) override;
+    void ShowMessage(const std::string& text) override;
+    std::string AskForFolder(const std::string& prompt) override;
+    void StartWorker(const std::string& folder, const ContentsSettings& settings) override;
+    void StopWorkerAndWait() override;
+    void OpenFolder(const std::string& folder) override;
+    void ReportRunFinished(bool pageWritten) override;
+    void EndProgram(int exitStatus) override;
+
+    WindowController controller{*this};
 
     QPointer<RunWorker> worker;  ///< the worker of the current run; it deletes itself
     VersionWindow* versionWindow = nullptr;
@@ -93,9 +102,4 @@ class MainWindow : public QMainWindow {
 
     QTimer* statusRefresh = nullptr;  ///< paces the painting of progress texts
     QString pendingProgress;          ///< a progress text waiting for its turn
-
-    bool isRunning = false;
-    bool exitWhenDone = false;
-    bool lastRunSucceeded = false;
-    ContentsSettings runSettings;
 };

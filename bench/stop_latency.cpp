@@ -61,7 +61,7 @@ Timeline TimeFullRun(MainWindow& window, const std::string& folder) {
         loop.quit();
     });
     clock.start();
-    window.StartRun(folder);
+    window.StartFromArgument(folder);
     loop.exec();
     QObject::disconnect(status);
     QObject::disconnect(finished);
@@ -96,7 +96,7 @@ double TimeStoppedRun(MainWindow& window, const std::string& folder, double dela
         over = true;
         QTimer::singleShot(0, &loop, &QEventLoop::quit);
     });
-    window.StartRun(folder);
+    window.StartFromArgument(folder);
     if (!atHalf) QTimer::singleShot(static_cast<int>(delayMs), &window, stop);
     loop.exec();
     QObject::disconnect(status);

@@ -17,8 +17,9 @@ TEST(RunTexts, ProgressShowsThePercentageWithTwoDecimals) {
         std::size_t done, total;
         const char* percent;
     } cases[] = {
-        {0, 3, "0.00"},   {1, 3, "33.33"},  {2, 3, "66.67"},       {3, 3, "100.00"},
-        {1, 8, "12.50"},  {7, 7, "100.00"}, {1, 100000, "0.00"},  {99989, 100000, "99.99"}, {99999, 100000, "100.00"},
+        {0, 3, "0.00"},       {1, 3, "33.33"},          {2, 3, "66.67"},
+        {3, 3, "100.00"},     {1, 8, "12.50"},          {7, 7, "100.00"},
+        {1, 100000, "0.00"},  {99989, 100000, "99.99"}, {99999, 100000, "100.00"},
         {2, 1000000, "0.00"}, {1, 1, "100.00"},
     };
     for (const auto& c : cases) {
@@ -57,8 +58,9 @@ TEST(ExitStatus, ACommandLineRunEndsWithWhatItCameTo) {
         int signal;
         int status;
     } cases[] = {
-        {RunOutcome::PageWritten, 0, 0}, {RunOutcome::Failed, 0, 1}, {RunOutcome::Stopped, 0, 1},
-        {RunOutcome::Stopped, 2, 130},   {RunOutcome::Stopped, 15, 143}, {RunOutcome::Failed, 1, 129},
+        {RunOutcome::PageWritten, 0, 0}, {RunOutcome::Failed, 0, 1},
+        {RunOutcome::Stopped, 0, 1},     {RunOutcome::Stopped, 2, 130},
+        {RunOutcome::Stopped, 15, 143},  {RunOutcome::Failed, 1, 129},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExitStatusOfRun(c.outcome, c.signal), c.status)
