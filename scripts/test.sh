@@ -36,8 +36,22 @@ summary() {
   echo "total: $((SECONDS - script_start)) s"
 }
 
+# check_format: every C++ file of the tree as the checked-in .clang-format
+# lays it out; names the files that differ.
+check_format() {
+  local unformatted=()
+  while IFS= read -r file; do
+    clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+  done < <(git ls-files '*.cpp' '*.h')
+  if [ ${#unformatted[@]} -gt 0 ]; then
+    printf 'not formatted (run clang-format -i on them): %s\n' "${unformatted[@]}" >&2
+    return 1
+  fi
+}
+
 # --- the normal build and every test ---------------------------------------
 stage "build" scripts/setup.sh build
+stage "format" check_format
 stage "tests" ctest --test-dir build --output-on-failure --parallel "$jobs"
 
 if [ "${ZELKAT_QUICK_TESTS:-0}" = 1 ]; then
