@@ -14,7 +14,7 @@ class RunWorker::Progress : public RunObserver {
 
     void Progressed(std::size_t done, std::size_t total) override {
         if (!pacer.Changes(done, total)) return;
-        worker.ShowStatus(QString::fromStdString(ProgressText(done, total)), true);
+        worker.ShowProgress(QString::fromStdString(ProgressText(done, total)));
     }
 
   private:
@@ -57,10 +57,36 @@ bool RunWorker::RunAndShowTheEnd() {
     return true;
 }
 
-void RunWorker::ShowStatus(const QString& text, bool progress) {
+void RunWorker::ShowProgress(const QString& text) {
     if (text == lastStatus) return;
     lastStatus = text;
-    RunOnMainThread([this, &text, progress] { emit StatusChanged(text, progress); });
+    bool post = false;
+    {
+        std::lock_guard<std::mutex> lock(handOverMutex);
+        post = !progressPending;
+        latestProgress = text;
+        progressPending = true;
+    }
+    // One call on its way is enough: it shows whatever is newest by then.
+    if (post) QMetaObject::invokeMethod(this, "DeliverProgress", Qt::QueuedConnection);
+}
+
+void RunWorker::DeliverProgress() {
+    QString text;
+    {
+        std::lock_guard<std::mutex> lock(handOverMutex);
+        if (!progressPending) return;
+        text = latestProgress;
+        progressPending = false;
+    }
+    emit StatusChanged(text, true);
+}
+
+void RunWorker::ShowStatus(const QString& text) {
+    if (text == lastStatus) return;
+    lastStatus = text;
+    // Queued behind any progress call on its way, so the texts keep their order.
+    RunOnMainThread([this, &text] { emit StatusChanged(text, false); });
 }
 
 void RunWorker::RunOnMainThread(const std::function<void()>& call) {

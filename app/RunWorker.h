@@ -12,10 +12,12 @@
 #include "contents/ContentsPageWriter.h"
 
 /// The worker thread of one run: carries out the core's run on a folder with
-/// the settings of its start. What the run shows (status texts, the folder
-/// to open, the end notice) is handed to the main thread as a signal, and
-/// the worker waits until it has been handled there, so the window shows
-/// every text before the run goes on. Deletes itself once its thread ends.
+/// the settings of its start. What the run shows is handed to the main
+/// thread as a signal. Progress texts go "latest wins": the worker leaves
+/// the newest one and runs on, and the main thread shows whichever is the
+/// newest when it gets to it. The texts that end a run, the folder to open
+/// and the end notice are handed over in order, and the worker waits until
+/// each has been handled. Deletes itself once its thread ends.
 class RunWorker : public QThread {
     Q_OBJECT
 
@@ -27,7 +29,7 @@ class RunWorker : public QThread {
 
   signals:
     /// Main thread: the status label is to show `text`; `progress` marks a
-    /// percentage, which a later text may replace before it is painted.
+    /// percentage (the newest the run has reached).
     void StatusChanged(const QString& text, bool progress);
     /// Main thread: the page of `folder` was written; the folder is to be opened.
     void PageWritten(const std::string& folder);
@@ -40,6 +42,8 @@ class RunWorker : public QThread {
   private slots:
     /// Main thread: carries out the call the worker is waiting on.
     void CarryOutHandedCall();
+    /// Main thread: shows the newest progress text, if one is waiting.
+    void DeliverProgress();
 
   private:
     class Progress;
@@ -54,7 +58,10 @@ class RunWorker : public QThread {
     /// Runs, shows how the run ended and hands over the folder to open; true
     /// when the page was written.
     bool RunAndShowTheEnd();
-    void ShowStatus(const QString& text, bool progress = false);
+    /// Leaves `text` as the newest progress text, without waiting.
+    void ShowProgress(const QString& text);
+    /// Shows `text` and waits until the window has.
+    void ShowStatus(const QString& text);
     void RunOnMainThread(const std::function<void()>& call);
 
     const std::string folder;
@@ -69,4 +76,6 @@ class RunWorker : public QThread {
     std::mutex handOverMutex;
     std::condition_variable handOverDone;
     HandedCall* handedCall = nullptr;
+    QString latestProgress;        ///< the newest progress text not yet shown
+    bool progressPending = false;  ///< a DeliverProgress call is on its way
 };
