@@ -1,0 +1,211 @@
+#include "app/windows/Win32VersionWindow.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/windows/Win32Desktop.h"
+#include "app/windows/Win32Fonts.h"
+#include "platform/windows/WideText.h"
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"ZelkatVersionWindow";
+constexpr int kLinkId = 301;
+
+// The form as designed, in pixels; it only grows when the notice (a build
+// setting) would otherwise be cut.
+constexpr int kClientWidth = 304;
+constexpr int kClientHeight = 189;
+constexpr RECT kIcon = {8, 16, 72, 80};
+constexpr POINT kProduct = {88, 16};
+constexpr POINT kVersion = {88, 40};
+constexpr RECT kHomepage = {88, 64, 273, 89};
+constexpr RECT kDescription = {32, 104, 289, 145};
+constexpr RECT kOkButton = {224, 160, 299, 185};
+
+std::wstring HomepageNotice() {
+    return WideFromUtf8(ZELKAT_COPYRIGHT) + L"　(" + WideFromUtf8(ZELKAT_HOMEPAGE) + L")";
+}
+
+HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id,
+                 HFONT font) {
+    HWND control = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+// The height `text` takes in `font` when wrapped at words into `width` pixels.
+int WrappedHeight(HFONT font, const std::wstring& text, int width) {
+    RECT box = {0, 0, width, 0};
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ before = SelectObject(screen, font);
+    DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &box,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(screen, before);
+    ReleaseDC(nullptr, screen);
+    return box.bottom;
+}
+
+}  // namespace
+
+Win32VersionWindow::Win32VersionWindow(HWND ownerWindow) : owner(ownerWindow) {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &Win32VersionWindow::WindowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kClassName;
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"ZELKAT");
+    RegisterClassExW(&windowClass);
+    windowFont = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"}, 12);
+    productFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 13, true);
+    versionFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 12, true);
+    linkFont =
+        MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 12, false, true);
+    icon =
+        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"ZELKAT", IMAGE_ICON, 64, 64, 0));
+}
+
+Win32VersionWindow::~Win32VersionWindow() {
+    if (window) DestroyWindow(window);
+    for (HFONT font : {windowFont, productFont, versionFont, linkFont})
+        if (font) DeleteObject(font);
+    if (icon) DestroyIcon(icon);
+}
+
+void Win32VersionWindow::ShowModal() {
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    window = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"バージョン情報", style, 0, 0,
+                             kClientWidth, kClientHeight, owner, nullptr, GetModuleHandleW(nullptr),
+                             this);
+    if (!window) return;
+    BuildControls();
+    EnableWindow(owner, FALSE);
+    ShowWindow(window, SW_SHOWNORMAL);
+    open = true;
+    MSG message;
+    while (open && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (IsDialogMessageW(window, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    EnableWindow(owner, TRUE);
+    if (window) DestroyWindow(window);
+    window = nullptr;
+    SetActiveWindow(owner);
+}
+
+void Win32VersionWindow::BuildControls() {
+    HWND iconLabel = MakeControl(window, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, 0, windowFont);
+    SendMessageW(iconLabel, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    MoveWindow(iconLabel, kIcon.left, kIcon.top, kIcon.right - kIcon.left, kIcon.bottom - kIcon.top,
+               FALSE);
+
+    const std::wstring version =
+        WideFromUtf8("version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")");
+    HWND productLabel = MakeControl(window, L"STATIC", L"Zelkat", SS_NOPREFIX, 0, productFont);
+    const SIZE productSize = TextExtent(productFont, L"Zelkat");
+    MoveWindow(productLabel, kProduct.x, kProduct.y, productSize.cx, productSize.cy, FALSE);
+    HWND versionLabel = MakeControl(window, L"STATIC", version, SS_NOPREFIX, 0, versionFont);
+    const SIZE versionSize = TextExtent(versionFont, version.c_str());
+    MoveWindow(versionLabel, kVersion.x, kVersion.y, versionSize.cx, versionSize.cy, FALSE);
+
+    // The notice wraps at words; more lines than fit make it taller, and
+    // whatever lies below moves down by as much.
+    const std::wstring notice = HomepageNotice();
+    homepageLink = MakeControl(window, L"STATIC", notice, SS_NOTIFY | SS_NOPREFIX | SS_LEFT,
+                               kLinkId, linkFont);
+    const int linkWidth = kHomepage.right - kHomepage.left;
+    const int linkHeight =
+        std::max<int>(kHomepage.bottom - kHomepage.top, WrappedHeight(linkFont, notice, linkWidth));
+    MoveWindow(homepageLink, kHomepage.left, kHomepage.top, linkWidth, linkHeight, FALSE);
+    int shift = linkHeight - (kHomepage.bottom - kHomepage.top);
+
+    const std::wstring description =
+        L"既存のHTMLファイルやその他ファイルから簡単にリンク付きの目次HTMLファイルを生成するツール";
+    HWND descriptionLabel =
+        MakeControl(window, L"STATIC", description, SS_NOPREFIX | SS_LEFT, 0, windowFont);
+    const int descriptionWidth = kDescription.right - kDescription.left;
+    const int descriptionHeight =
+        std::max<int>(kDescription.bottom - kDescription.top,
+                      WrappedHeight(windowFont, description, descriptionWidth));
+    MoveWindow(descriptionLabel, kDescription.left, kDescription.top + shift, descriptionWidth,
+               descriptionHeight, FALSE);
+    shift += descriptionHeight - (kDescription.bottom - kDescription.top);
+
+    const int clientWidth = std::max<int>(
+        {kClientWidth, kProduct.x + productSize.cx + 8, kVersion.x + versionSize.cx + 8});
+    const int widen = clientWidth - kClientWidth;
+    HWND okButton =
+        MakeControl(window, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
+    MoveWindow(okButton, kOkButton.left + widen, kOkButton.top + shift,
+               kOkButton.right - kOkButton.left, kOkButton.bottom - kOkButton.top, FALSE);
+    SetFocus(okButton);
+    CentreOnOwner(clientWidth, kClientHeight + shift);
+}
+
+void Win32VersionWindow::CentreOnOwner(int clientWidth, int clientHeight) {
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    RECT over = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
+    int x = (over.left + over.right - width) / 2, y = (over.top + over.bottom - height) / 2;
+    // Kept on the screen, title bar first.
+    RECT desk;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desk, 0);
+    x = std::max<int>(desk.left, std::min<int>(x, desk.right - width));
+    y = std::max<int>(desk.top, std::min<int>(y, desk.bottom - height));
+    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
+}
+
+LRESULT CALLBACK Win32VersionWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
+                                                     LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+        static_cast<Win32VersionWindow*>(created->lpCreateParams)->window = hwnd;
+    }
+    auto* self = reinterpret_cast<Win32VersionWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return self->Handle(message, wParam, lParam);
+}
+
+LRESULT Win32VersionWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+                open = false;
+                return 0;
+            }
+            if (LOWORD(wParam) == kLinkId && HIWORD(wParam) == STN_CLICKED) {
+                // A failure to open the page is not reported; the window stays open.
+                Win32Desktop::OpenWebPage(window, ZELKAT_HOMEPAGE);
+                return 0;
+            }
+            break;
+        case WM_CTLCOLORSTATIC:
+            if (reinterpret_cast<HWND>(lParam) == homepageLink) {
+                const HDC dc = reinterpret_cast<HDC>(wParam);
+                SetTextColor(dc, RGB(0, 0, 0xFF));
+                SetBkMode(dc, TRANSPARENT);
+                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+            }
+            break;
+        case WM_SETCURSOR:
+            // The hand over the link, the arrow everywhere else.
+            if (reinterpret_cast<HWND>(wParam) == homepageLink) {
+                SetCursor(LoadCursorW(nullptr, IDC_HAND));
+                return TRUE;
+            }
+            break;
+        case WM_CLOSE:
+            open = false;
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
