@@ -13,6 +13,12 @@ namespace {
 // Flag: only folders of the file system can be confirmed.
 constexpr uint32_t kReturnOnlyFileSystemFolders = 1;
 
+// The answer a test gave for the next showing, if any.
+clCalledWinDialog::Answer& NextAnswer() {
+    static clCalledWinDialog::Answer answer;
+    return answer;
+}
+
 // Puts the prompt in a row of its own above the dialog's folder view. The
 // dialog's own widgets sit in a grid: they move one row down. If the dialog
 // ever lays itself out differently, the prompt stays in the window title.
@@ -51,8 +57,16 @@ clCalledWinDialog::clCalledWinDialog()
 
 void clCalledWinDialog::SetTitle(const QString& text) { title = text; }
 
+void clCalledWinDialog::AnswerNextShowing(Answer answer) { NextAnswer() = std::move(answer); }
+
 void clCalledWinDialog::Execute(QWidget* owner) {
     selectedPath.clear();
+    if (NextAnswer()) {
+        const Answer answer = std::move(NextAnswer());
+        NextAnswer() = nullptr;
+        selectedPath = answer(title);
+        return;
+    }
 
     QFileDialog dialog(owner, title, initialFolder);
     dialog.setObjectName(QStringLiteral("clCalledWinDialog"));

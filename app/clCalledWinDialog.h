@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <QString>
@@ -20,6 +21,13 @@ public:
     void Execute(QWidget* owner);
     /// The folder chosen at the last Execute (file-system bytes), or empty.
     std::string GetSelectedPath() const;
+
+    /// Stands in for the user: gets the prompt and gives the folder chosen
+    /// (file-system bytes), or an empty path for a cancel.
+    using Answer = std::function<std::string(const QString& prompt)>;
+    /// For tests: the next Execute (of any dialog) shows nothing and takes
+    /// its outcome from `answer`; the one after shows the dialog again.
+    static void AnswerNextShowing(Answer answer);
 
 private:
     std::string selectedPath;

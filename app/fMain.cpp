@@ -55,6 +55,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     setAcceptDrops(true);
 
     statusRefresh = new QTimer(this);
+    statusRefresh->setObjectName(QStringLiteral("statusRefresh"));
     statusRefresh->setSingleShot(true);
     statusRefresh->setInterval(kProgressRefreshMs);
     connect(statusRefresh, &QTimer::timeout, this, &TfrmMain::ShowPendingProgress);
