@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,6 +148,24 @@ int OpenDescriptorCount() { return static_cast<int>(ListFolder("/proc/self/fd").
 // The one process runner of the tests, with its deadline (a hung child is
 // killed and shows as a failure).
 ProcessResult RunProcess(const std::vector<std::string>& argv) { return RunChild(argv); }
+
+pid_t LockHolder(const std::string& path) {
+    struct stat file;
+    if (stat(path.c_str(), &file) != 0) return 0;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%lu", major(file.st_dev), minor(file.st_dev),
+                  static_cast<unsigned long>(file.st_ino));
+    std::istringstream locks(ReadWholeFile("/proc/locks"));
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK ADVISORY WRITE 1234 fd:01:5678 0 EOF"; waiters carry a "->".
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, where;
+        fields >> number >> kind >> mode >> access >> pid >> where;
+        if (kind == "FLOCK" && where == device) return std::stoi(pid);
+    }
+    return 0;
+}
 
 FileWatch::FileWatch(const std::string& path, uint32_t events) {
     fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);

@@ -73,6 +73,11 @@ struct ProcessResult {
 };
 ProcessResult RunProcess(const std::vector<std::string>& argv);
 
+/// The process holding a flock on the file at `path`, read from /proc/locks
+/// (trying the lock ourselves could make a copy of the program that starts
+/// at that moment fail); 0 if none.
+pid_t LockHolder(const std::string& path);
+
 /// Events on one file or folder, read from inotify, so that a test blocks
 /// until something happens there instead of polling for it. Events that
 /// come before a wait are kept for it.
