@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the window tests: folders on disk, drops, modal windows
-// answered from a timer, and a gate that holds the worker at a known point.
+// answered from a timer, real modal windows driven from inside their event
+// loop, and a gate that holds the worker at a known point.
 
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <chrono>
@@ -86,6 +89,29 @@ class ModalAnswerer {
     QString caption;
     QString text;
 };
+
+/// Runs `step` on the next modal window, from inside its event loop; call
+/// it just before the call that shows the window. The step is queued, so it
+/// runs once that window's loop has begun, and waits for the window (QTRY,
+/// no fixed time). The window is closed afterwards should `step` fail or
+/// leave it open, so a failing test cannot hang.
+inline void OnNextModal(std::function<void(QWidget*)> step) {
+    QTimer::singleShot(0, [step = std::move(step)] {
+        QPointer<QWidget> modal;
+        [&modal] {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                (modal = QApplication::activeModalWidget()) != nullptr && modal->isVisible(),
+                20000);
+        }();
+        if (modal == nullptr || !modal->isVisible()) return;
+        step(modal);
+        if (modal == nullptr || !modal->isVisible()) return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal.data()))
+            dialog->reject();
+        else
+            modal->close();
+    });
+}
 
 /// Holds a worker thread at a point of its own until the test lets it go.
 class WorkerGate {

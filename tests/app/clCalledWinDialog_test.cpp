@@ -6,44 +6,60 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 
+#include "app/WindowTestSupport.h"
+
+using namespace testing_support;
+
 namespace {
 
-// Runs `step` once on the next modal window that is shown, from inside its
-// event loop. `step` must close the window.
-class OnNextModal {
-public:
-    explicit OnNextModal(std::function<void(QFileDialog*)> stepToRun) : step(std::move(stepToRun)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) return;
-            timer.stop();
-            seen = modal;
-            auto* dialog = qobject_cast<QFileDialog*>(modal);
-            if (dialog == nullptr) {
-                modal->close();
-                return;
-            }
-            step(dialog);
-            if (dialog->isVisible()) dialog->reject();  // never leave a test hanging
-        });
-        timer.start(10);
-    }
-    QWidget* Seen() const { return seen; }
+// Runs `step` on the next folder dialog shown, from inside its event loop.
+void OnNextDialog(std::function<void(QFileDialog*)> step) {
+    OnNextModal([step = std::move(step)](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        QVERIFY2(dialog != nullptr, qPrintable(modal->metaObject()->className()));
+        step(dialog);
+    });
+}
 
-private:
-    std::function<void(QFileDialog*)> step;
-    QTimer timer;
-    QWidget* seen = nullptr;
-};
+// Shows `folder` in the dialog and waits until its model has read it in the
+// background, so that what the test then selects or confirms does not
+// depend on how fast that read is. The step runs before the model reports
+// anything of the folder the dialog opened at, so that one is caught too.
+void ShowFolderAndWaitUntilRead(QFileDialog* dialog, const QString& folder) {
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    QVERIFY(model != nullptr);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    const QString wanted = QDir(folder).canonicalPath();
+    if (QDir(dialog->directory()).canonicalPath() != wanted) dialog->setDirectory(folder);
+    auto read = [&] {
+        for (const QList<QVariant>& arguments : loaded)
+            if (QDir(arguments.first().toString()).canonicalPath() == wanted) return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(read(), 20000);
+}
 
-std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// Types `name` into the dialog's name box, as a user does through the
+// input method (which also enters the Japanese letters).
+void TypeName(QFileDialog* dialog, const QString& name) {
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit != nullptr);
+    edit->clear();
+    QInputMethodEvent typed;
+    typed.setCommitString(name);
+    QApplication::sendEvent(edit, &typed);
+    QCOMPARE(edit->text(), name);
+}
 
 // Confirms the dialog as a user does, with its accept button ("Choose").
 void ClickChoose(QFileDialog* dialog) {
@@ -64,7 +80,7 @@ QString PromptShown(QFileDialog* dialog) {
 class FolderDialogTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void nothingChosenBeforeTheFirstShowing();
     void choosingAFolderGivesItsPath();
     void opensAtTheRootAndConfirmsItAsIs();
@@ -90,10 +106,10 @@ void FolderDialogTest::choosingAFolderGivesItsPath() {
     owner.show();
     clCalledWinDialog dialog;
     QString objectName;
-    OnNextModal chooser([&](QFileDialog* shown) {
+    OnNextDialog([&](QFileDialog* shown) {
         objectName = shown->objectName();
-        shown->setDirectory(root.path());
-        shown->selectFile(folder);
+        ShowFolderAndWaitUntilRead(shown, root.path());
+        TypeName(shown, QFileInfo(folder).fileName());
         ClickChoose(shown);
     });
     dialog.Execute(&owner);
@@ -105,8 +121,9 @@ void FolderDialogTest::choosingAFolderGivesItsPath() {
 void FolderDialogTest::opensAtTheRootAndConfirmsItAsIs() {
     clCalledWinDialog dialog;
     QString openedAt;
-    OnNextModal chooser([&](QFileDialog* shown) {
+    OnNextDialog([&](QFileDialog* shown) {
         openedAt = shown->directory().absolutePath();
+        ShowFolderAndWaitUntilRead(shown, QStringLiteral("/"));
         ClickChoose(shown);
     });
     dialog.Execute(nullptr);
@@ -126,18 +143,16 @@ void FolderDialogTest::cancellingGivesEmptyAlsoAfterAnEarlierChoice() {
     QTemporaryDir root;
     QVERIFY(root.isValid());
     clCalledWinDialog dialog;
-    {
-        OnNextModal chooser([&](QFileDialog* shown) {
-            shown->setDirectory(root.path());
-            ClickChoose(shown);
-        });
-        dialog.Execute(nullptr);
-    }
+    OnNextDialog([&](QFileDialog* shown) {
+        ShowFolderAndWaitUntilRead(shown, root.path());
+        ClickChoose(shown);
+    });
+    dialog.Execute(nullptr);
     QCOMPARE(dialog.GetSelectedPath(), Bytes(root.path()));
 
     bool closedByCancel = false;
-    OnNextModal canceller([&](QFileDialog* shown) {
-        shown->setDirectory(root.path());
+    OnNextDialog([&](QFileDialog* shown) {
+        ShowFolderAndWaitUntilRead(shown, root.path());
         if (closeBox) {
             shown->close();
         } else {
@@ -161,9 +176,9 @@ void FolderDialogTest::aFileCannotBeConfirmed() {
 
     clCalledWinDialog dialog;
     bool stayedOpen = false;
-    OnNextModal chooser([&](QFileDialog* shown) {
-        shown->setDirectory(root.path());
-        shown->selectFile(file);
+    OnNextDialog([&](QFileDialog* shown) {
+        ShowFolderAndWaitUntilRead(shown, root.path());
+        TypeName(shown, QFileInfo(file).fileName());
         ClickChoose(shown);
         const bool stayedOpenAfterClick = shown->isVisible();
         static_cast<QDialog*>(shown)->accept();  // as the Enter key would
@@ -193,7 +208,7 @@ void FolderDialogTest::showsThePrompt() {
     QString shownPrompt;
     QString caption;
     bool promptAboveFolders = false;
-    OnNextModal reader([&](QFileDialog* shown) {
+    OnNextDialog([&](QFileDialog* shown) {
         shownPrompt = PromptShown(shown);
         caption = shown->windowTitle();
         auto* label = shown->findChild<QLabel*>(QStringLiteral("clCalledWinDialogPrompt"));

@@ -7,34 +7,16 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <map>
 
 #include "app/DesktopServices.h"
+#include "app/WindowTestSupport.h"
+
+using namespace testing_support;
 
 namespace {
-
-// Runs `step` once on the next modal window that is shown, from inside its
-// event loop; the window is closed afterwards if `step` left it open.
-class OnNextModal {
-public:
-    explicit OnNextModal(std::function<void(QWidget*)> stepToRun) : step(std::move(stepToRun)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) return;
-            timer.stop();
-            step(modal);
-            if (modal->isVisible()) modal->close();
-        });
-        timer.start(10);
-    }
-
-private:
-    std::function<void(QWidget*)> step;
-    QTimer timer;
-};
 
 template <typename T = QLabel>
 T* Control(QWidget* window, const char* name) {
@@ -86,11 +68,12 @@ bool ShowsWhole(QLabel* label) {
 class VersionWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void showsTheSameTextsOnEveryShowing();
     void formKeepsItsDesignAndShowsEveryTextWhole();
+    void textsUseAJapaneseFont();
     void closes_data();
     void closes();
     void centredOnItsParentAtEveryShowing();
@@ -98,7 +81,7 @@ private slots:
     void handPointerStaysOverControlsUntilTheBackground();
     void closingTakesTheHandPointerAway();
 
-private:
+  private:
     std::vector<QUrl> opened;
 };
 
@@ -130,7 +113,7 @@ void VersionWindowTest::showsTheSameTextsOnEveryShowing() {
     };
     for (int showing = 1; showing <= 2; ++showing) {
         std::map<QString, QString> shown;
-        OnNextModal reader([&](QWidget* modal) {
+        OnNextModal([&](QWidget* modal) {
             shown = ShownTexts(modal);
             QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
         });
@@ -177,14 +160,6 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     QVERIFY(label1->font().bold() && label2->font().bold());
     QVERIFY(label4->font().underline());
     QCOMPARE(label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    if (!japanese.isEmpty()) {
-        for (QLabel* label : {label1, label2, label3, label4}) {
-            QVERIFY2(
-                japanese.contains(QFontInfo(label->font()).family()),
-                qPrintable(label->objectName() + " uses " + QFontInfo(label->font()).family()));
-        }
-    }
 
     // Every text whole, inside the window, and no two controls overlapping.
     const QList<QWidget*> controls{image, label1, label2, label4, label3, ok};
@@ -208,6 +183,20 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     }
 }
 
+void VersionWindowTest::textsUseAJapaneseFont() {
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.isEmpty())
+        QSKIP("no font with Japanese letters is installed (Debian: fonts-ipafont-gothic)");
+    TfrmVersionInfo window;
+    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+        QLabel* label = Control(&window, name);
+        QVERIFY2(label != nullptr, name);
+        const QString family = QFontInfo(label->font()).family();
+        QVERIFY2(japanese.contains(family),
+                 qPrintable(QString::fromLatin1(name) + " uses " + family));
+    }
+}
+
 void VersionWindowTest::closes_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("OK button") << QStringLiteral("ok");
@@ -219,7 +208,7 @@ void VersionWindowTest::closes() {
     QFETCH(QString, how);
     TfrmVersionInfo window;
     bool closed = false;
-    OnNextModal closer([&](QWidget* modal) {
+    OnNextModal([&](QWidget* modal) {
         if (how == QLatin1String("ok")) {
             QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
         } else if (how == QLatin1String("close")) {
@@ -244,7 +233,7 @@ void VersionWindowTest::centredOnItsParentAtEveryShowing() {
     for (const QPoint& place : {QPoint(40, 30), QPoint(260, 170)}) {
         mainWindow.move(place);
         QPoint centre;
-        OnNextModal reader([&](QWidget* modal) { centre = modal->frameGeometry().center(); });
+        OnNextModal([&](QWidget* modal) { centre = modal->frameGeometry().center(); });
         window.ShowModal();
         const QPoint expected = mainWindow.frameGeometry().center();
         QVERIFY2((centre - expected).manhattanLength() <= 4,
@@ -259,7 +248,7 @@ void VersionWindowTest::centredOnItsParentAtEveryShowing() {
 void VersionWindowTest::linkOpensTheAddressAndTheWindowStaysOpen() {
     TfrmVersionInfo window;
     bool stayedOpen = false;
-    OnNextModal clicker([&](QWidget* modal) {
+    OnNextModal([&](QWidget* modal) {
         QTest::mouseClick(Control(modal, "Label4"), Qt::LeftButton);
         stayedOpen = modal->isVisible() && QApplication::activeModalWidget() == modal;
     });
@@ -304,7 +293,7 @@ void VersionWindowTest::closingTakesTheHandPointerAway() {
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     TfrmVersionInfo window;
     Qt::CursorShape overLink = Qt::ArrowCursor;
-    OnNextModal mover([&](QWidget* modal) {
+    OnNextModal([&](QWidget* modal) {
         MoveOver(Control(modal, "Label4"));
         overLink = QApplication::overrideCursor()->shape();
         QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
