@@ -1,7 +1,7 @@
 #pragma once
-// Helpers shared by the window tests: folders on disk, drops, modal windows
-// answered from a timer, real modal windows driven from inside their event
-// loop, and a gate that holds the worker at a known point.
+// Helpers shared by the window tests: folders on disk, drops, messages
+// answered through the program's own seam, real modal windows driven from
+// inside their event loop, and gates that hold the worker at a known point.
 
 #include <QApplication>
 #include <QDialog>
@@ -9,7 +9,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
-#include <QMessageBox>
+#include <QList>
 #include <QMimeData>
 #include <QPointer>
 #include <QTest>
@@ -21,7 +21,11 @@
 #include <mutex>
 #include <string>
 
+#include "app/ShowMessage.h"
+
 namespace testing_support {
+
+inline QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 inline std::string Bytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -50,44 +54,29 @@ inline bool Drop(QWidget* target, const QList<QUrl>& urls) {
     return true;
 }
 
-/// Watches for modal windows and answers each with `answer` (by default it
-/// notes a message box's caption and text and closes it).
-class ModalAnswerer {
+/// Answers every message of the program while it lives, in place of the
+/// user: notes each caption and text, and no box is shown.
+class MessageCatcher {
   public:
-    using Answer = std::function<void(QWidget*)>;
+    struct Message {
+        QString caption;
+        QString text;
+    };
 
-    explicit ModalAnswerer(Answer answerWith = {}) : answer(std::move(answerWith)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] { Poll(); });
-        timer.start(10);
+    MessageCatcher() {
+        SetMessageHandler([this](const QString& caption, const QString& text) {
+            shown.append({caption, text});
+        });
     }
+    ~MessageCatcher() { SetMessageHandler({}); }
+    MessageCatcher(const MessageCatcher&) = delete;
+    MessageCatcher& operator=(const MessageCatcher&) = delete;
 
-    int Count() const { return count; }
-    QString LastCaption() const { return caption; }
-    QString LastText() const { return text; }
+    int Count() const { return shown.size(); }
+    const Message& Last() const { return shown.last(); }
 
   private:
-    void Poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible()) return;
-        ++count;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            caption = box->windowTitle();
-            text = box->text();
-        }
-        if (answer) {
-            answer(modal);
-        } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            dialog->reject();
-        } else {
-            modal->close();
-        }
-    }
-
-    Answer answer;
-    QTimer timer;
-    int count = 0;
-    QString caption;
-    QString text;
+    QList<Message> shown;
 };
 
 /// Runs `step` on the next modal window, from inside its event loop; call
@@ -113,33 +102,45 @@ inline void OnNextModal(std::function<void(QWidget*)> step) {
     });
 }
 
-/// Holds a worker thread at a point of its own until the test lets it go.
-class WorkerGate {
+/// A one-time event between threads: set once, waited for by the other.
+class Latch {
   public:
-    /// Worker side: note the arrival and wait (at most 60 s, so a failing
-    /// test cannot hang) until Open.
-    void Arrive() {
+    void Set() {
+        std::lock_guard<std::mutex> lock(mutex);
+        set = true;
+        changed.notify_all();
+    }
+    bool IsSet() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return set;
+    }
+    /// Blocks until set (at most 60 s, so a failing test cannot hang); true when set.
+    bool Wait() {
         std::unique_lock<std::mutex> lock(mutex);
-        reached = true;
-        changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(60), [this] { return open; });
+        return changed.wait_for(lock, std::chrono::seconds(60), [this] { return set; });
     }
-    bool Reached() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return reached;
-    }
-    void Open() {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
-        changed.notify_all();
-    }
-    ~WorkerGate() { Open(); }
 
   private:
     std::mutex mutex;
     std::condition_variable changed;
-    bool reached = false;
-    bool open = false;
+    bool set = false;
+};
+
+/// Holds a worker thread at a point of its own until the test lets it go.
+class WorkerGate {
+  public:
+    /// Worker side: note the arrival and wait (at most 60 s) until Open.
+    void Arrive() {
+        reached.Set();
+        open.Wait();
+    }
+    bool Reached() { return reached.IsSet(); }
+    void Open() { open.Set(); }
+    ~WorkerGate() { Open(); }
+
+  private:
+    Latch reached;
+    Latch open;
 };
 
 }  // namespace testing_support

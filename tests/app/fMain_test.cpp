@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,23 +12,64 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
-#include <thread>
 
 #include "app/DesktopServices.h"
-#include "platform/RunFolder.h"
 #include "app/WindowTestSupport.h"
+#include "app/clCalledWinDialog.h"
 #include "app/fVersionInfo.h"
+#include "platform/RunFolder.h"
 
 using namespace testing_support;
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+// The status texts of a run, as the user reads them.
+const QString kReading = Text("ファイル読込中...");
+const QString kDone = Text("HTML目次ファイル(zel_index.html)生成完了\n");
+const QString kFailed = Text("HTML目次生成失敗");
+const QString kBusy = Text("現在取り込み中です。完了まで次の操作はお待ち下さい");
 
 QString Progress(const char* percent) {
     return Text("HTML目次ファイル生成中...\n(") + Text(percent) + Text("%)");
 }
+
+// The controls of the main window, found by their names.
+struct Form {
+    explicit Form(QWidget& window)
+        : readFolder(window.findChild<QAction*>("mnuReadFolder")),
+          stop(window.findChild<QAction*>("mnuSuspend")),
+          exit(window.findChild<QAction*>("menuExit")),
+          about(window.findChild<QAction*>("mnuAbout")),
+          status(window.findChild<QLabel*>("lblStat")),
+          htmlOnly(window.findChild<QCheckBox*>("chkIsHtmlOnly")),
+          layouts(window.findChild<QGroupBox*>("RadioGroup1")),
+          separator(window.findChild<QLineEdit*>("edtSeparater")) {
+        for (int index = 0; index < 3; ++index)
+            layout[index] =
+                window.findChild<QRadioButton*>(QStringLiteral("RadioGroup1Item%1").arg(index));
+    }
+    /// Every control was found.
+    bool Complete() const {
+        return readFolder && stop && exit && about && status && htmlOnly && layouts && separator &&
+               layout[0] && layout[1] && layout[2];
+    }
+    /// The settings can be changed (no run holds them).
+    bool SettingsEnabled() const {
+        return layouts->isEnabled() && htmlOnly->isEnabled() && separator->isEnabled();
+    }
+
+    QAction* readFolder;
+    QAction* stop;
+    QAction* exit;
+    QAction* about;
+    QLabel* status;
+    QCheckBox* htmlOnly;
+    QGroupBox* layouts;
+    QRadioButton* layout[3] = {};
+    QLineEdit* separator;
+};
 
 // A folder with `count` plain files a0.txt, a1.txt, ...
 void MakeFiles(const QString& folder, int count) {
@@ -140,11 +180,14 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
         Text("「横出力」時の項目間の区切り文字を指定できる。（指定無しの時は半角スペース扱い）"));
     const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
     QCOMPARE(radios.size(), 3);
+    Form form(window);
+    QVERIFY(form.Complete());
     const char* const radioTexts[3] = {"縦出力（階層をインデントしない）",
                                        "縦出力(階層をインデントする)", "横出力[区切りを指定可能→]"};
     for (int index = 0; index < 3; ++index) {
-        QCOMPARE(window.radioItems[index]->text(), Text(radioTexts[index]));
-        QCOMPARE(window.radioItems[index]->isChecked(), index == 0);
+        QCOMPARE(form.layout[index]->parentWidget(), static_cast<QWidget*>(group));
+        QCOMPARE(form.layout[index]->text(), Text(radioTexts[index]));
+        QCOMPARE(form.layout[index]->isChecked(), index == 0);
     }
 
     auto* edit = window.findChild<QLineEdit*>("edtSeparater");
@@ -156,7 +199,7 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
     QVERIFY(!edit->acceptDrops());  // a dropped folder goes to the window
 
     // Tab order: the layout, then (skipping the check box) the separator.
-    QCOMPARE(window.radioItems[2]->nextInFocusChain(), static_cast<QWidget*>(check));
+    QCOMPARE(form.layout[2]->nextInFocusChain(), static_cast<QWidget*>(check));
     QCOMPARE(check->nextInFocusChain(), static_cast<QWidget*>(edit));
 }
 
@@ -165,29 +208,29 @@ void MainWindowTest::everyTextFitsItsControl() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(window.font().pixelSize() == 12, qPrintable(window.font().family()));
+    Form form(window);
+    QVERIFY(form.Complete());
 
     // Every status text of a run, and the greeting, within the label's box.
-    const QString statuses[] = {window.lblStat->text(), Text(RunText::kReading), Progress("100.00"),
-                                Text(RunText::kDone), Text(RunText::kFailed)};
+    QLabel* label = form.status;
+    const QString statuses[] = {label->text(), kReading, Progress("100.00"), kDone, kFailed};
     for (const QString& status : statuses) {
-        window.lblStat->setText(status);
-        QVERIFY2(
-            window.lblStat->heightForWidth(window.lblStat->width()) <= window.lblStat->height(),
-            qPrintable(status));
+        label->setText(status);
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(status));
     }
 
     QWidget* client = window.centralWidget();
-    QCheckBox* check = window.chkIsHtmlOnly;
+    QCheckBox* check = form.htmlOnly;
+    QGroupBox* group = form.layouts;
     QVERIFY(check->sizeHint().width() <= check->width());
     QVERIFY(QFontMetrics(check->font()).height() <= check->height());
     QVERIFY(check->geometry().right() < client->width());
-    QVERIFY(check->geometry().bottom() < window.RadioGroup1->y());
+    QVERIFY(check->geometry().bottom() < group->y());
 
-    QGroupBox* group = window.RadioGroup1;
     const QFontMetrics groupMetrics(group->font());
     QVERIFY(groupMetrics.horizontalAdvance(group->title()) + 16 <= group->width());
     QVERIFY(group->geometry().right() < client->width());
-    for (QRadioButton* radio : window.radioItems) {
+    for (QRadioButton* radio : form.layout) {
         QVERIFY2(radio->sizeHint().width() <= radio->width(), qPrintable(radio->text()));
         QVERIFY(QFontMetrics(radio->font()).height() <= radio->height());
         QVERIFY(radio->geometry().top() >= group->contentsRect().top());  // below the caption
@@ -196,8 +239,8 @@ void MainWindowTest::everyTextFitsItsControl() {
     }
     // The third item's text ends left of the separator box, which lies over
     // the group and inside its frame.
-    QLineEdit* edit = window.edtSeparater;
-    QRadioButton* third = window.radioItems[2];
+    QLineEdit* edit = form.separator;
+    QRadioButton* third = form.layout[2];
     QVERIFY(group->x() + third->x() + third->sizeHint().width() <= edit->x());
     QVERIFY(edit->geometry().right() < group->geometry().right());
     QVERIFY(group->geometry().contains(edit->geometry()));
@@ -211,30 +254,31 @@ void MainWindowTest::dropOfOneFolderRunsAndShowsProgress() {
     const QString folder = temp.filePath("three");
     MakeFiles(folder, 3);
     TfrmMain window;
+    Form form(window);
+    QVERIFY(form.Complete());
     QStringList texts;
     connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) { texts << text; });
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
 
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QVERIFY(window.IsRunning());
-    QVERIFY(!window.mnuReadFolder->isEnabled());
-    QVERIFY(window.mnuSuspend->isEnabled());
-    QVERIFY(!window.RadioGroup1->isEnabled() && !window.chkIsHtmlOnly->isEnabled() &&
-            !window.edtSeparater->isEnabled());
+    QVERIFY(!form.readFolder->isEnabled());
+    QVERIFY(form.stop->isEnabled());
+    QVERIFY(!form.layouts->isEnabled() && !form.htmlOnly->isEnabled() &&
+            !form.separator->isEnabled());
     QVERIFY(finished.wait(20000));
 
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(texts, QStringList({Text(RunText::kReading), Progress("0.00"), Progress("33.33"),
-                                 Progress("66.67"), Progress("100.00"), Text(RunText::kDone)}));
-    QCOMPARE(window.lblStat->text(), Text(RunText::kDone));
+    QCOMPARE(texts, QStringList({kReading, Progress("0.00"), Progress("33.33"), Progress("66.67"),
+                                 Progress("100.00"), kDone}));
+    QCOMPARE(form.status->text(), kDone);
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
     QCOMPARE(window.outputPath, Bytes(folder + "/zel_index.html"));
     QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
     QVERIFY(!window.IsRunning());
-    QVERIFY(window.mnuReadFolder->isEnabled());
-    QVERIFY(!window.mnuSuspend->isEnabled());
-    QVERIFY(window.RadioGroup1->isEnabled() && window.chkIsHtmlOnly->isEnabled() &&
-            window.edtSeparater->isEnabled());
+    QVERIFY(form.readFolder->isEnabled());
+    QVERIFY(!form.stop->isEnabled());
+    QVERIFY(form.SettingsEnabled());
 
     // A second run on a smaller folder starts afresh, at 0 and up to 100 per cent.
     const QString small = temp.filePath("one");
@@ -242,8 +286,7 @@ void MainWindowTest::dropOfOneFolderRunsAndShowsProgress() {
     texts.clear();
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(small)}));
     QVERIFY(finished.wait(20000));
-    QCOMPARE(texts, QStringList({Text(RunText::kReading), Progress("0.00"), Progress("100.00"),
-                                 Text(RunText::kDone)}));
+    QCOMPARE(texts, QStringList({kReading, Progress("0.00"), Progress("100.00"), kDone}));
 }
 
 void MainWindowTest::dropOfAFileRunsOnItsFolder() {
@@ -259,19 +302,29 @@ void MainWindowTest::dropOfAFileRunsOnItsFolder() {
 
 void MainWindowTest::progressIsPacedAndNeverOutlivesALaterText() {
     TfrmMain window;
-    QLabel* label = window.lblStat;
+    QLabel* label = Form(window).status;
+    QVERIFY(label);
     window.OnStatusText(Progress("1.00"), true);
     QCOMPARE(label->text(), Progress("1.00"));  // the first shows at once
     window.OnStatusText(Progress("2.00"), true);
     window.OnStatusText(Progress("3.00"), true);
-    QCOMPARE(label->text(), Progress("1.00"));      // the others wait for their turn
-    QTRY_COMPARE(label->text(), Progress("3.00"));  // and the latest shows
+    QCOMPARE(label->text(), Progress("1.00"));  // the others wait for their turn
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), Progress("3.00"), 20000);  // and the latest shows
 
     window.OnStatusText(Progress("4.00"), true);
-    window.OnStatusText(Text(RunText::kDone));
-    QCOMPARE(label->text(), Text(RunText::kDone));  // an outcome shows at once
-    QTest::qWait(150);
-    QCOMPARE(label->text(), Text(RunText::kDone));  // and no older percentage follows it
+    window.OnStatusText(kDone);
+    QCOMPARE(label->text(), kDone);  // an outcome shows at once
+    // and no older percentage follows it: not at the pacing timer's next
+    // turn, should one still be due, nor at the end of the run.
+    auto* pacing = window.findChild<QTimer*>("statusRefresh");
+    QVERIFY(pacing);
+    if (pacing->isActive()) {
+        QSignalSpy turn(pacing, &QTimer::timeout);
+        QVERIFY(turn.wait(10000));
+    }
+    QCOMPARE(label->text(), kDone);
+    window.OnRunFinished(true);
+    QCOMPARE(label->text(), kDone);
 }
 
 void MainWindowTest::dropOfSeveralItemsDoesNothing() {
@@ -280,16 +333,20 @@ void MainWindowTest::dropOfSeveralItemsDoesNothing() {
     MakeFiles(first, 1);
     MakeFiles(second, 1);
     TfrmMain window;
-    const QString greeting = window.lblStat->text();
+    QLabel* label = Form(window).status;
+    QVERIFY(label);
+    const QString greeting = label->text();
     QSignalSpy shown(&window, &TfrmMain::StatusTextShown);
-    ModalAnswerer answerer;
+    MessageCatcher messages;
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
     QVERIFY(Drop(&window, {}));  // and an empty drop
-    QTest::qWait(100);           // a message box would have shown by now
+    // A message for a drop is queued for once the drop is over: carry out
+    // every queued call.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!window.IsRunning());
     QCOMPARE(shown.count(), 0);
-    QCOMPARE(answerer.Count(), 0);
-    QCOMPARE(window.lblStat->text(), greeting);
+    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(label->text(), greeting);
     QVERIFY(!QFile::exists(first + "/zel_index.html"));
     QVERIFY(!QFile::exists(second + "/zel_index.html"));
 }
@@ -304,13 +361,13 @@ void MainWindowTest::dropDuringARunShowsTheBusyMessage() {
     window.finder.SetEntryObserver([&](const clCompositionFolder&) { gate.Arrive(); });
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
-    QTRY_VERIFY(gate.Reached());
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), 20000);
 
-    ModalAnswerer answerer;
+    MessageCatcher messages;
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(other)}));
-    QTRY_COMPARE(answerer.Count(), 1);
-    QCOMPARE(answerer.LastCaption(), QStringLiteral("Zelkat"));
-    QCOMPARE(answerer.LastText(), Text(RunText::kBusy));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.Count(), 1, 20000);
+    QCOMPARE(messages.Last().caption, QStringLiteral("Zelkat"));
+    QCOMPARE(messages.Last().text, kBusy);
     QVERIFY(window.IsRunning());  // the run goes on
 
     gate.Open();
@@ -328,34 +385,47 @@ void MainWindowTest::stopDuringTheScanWritesNoPage() {
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     TfrmMain window;
+    Form form(window);
+    QVERIFY(form.Complete());
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
     bool idleWhenStopReturned = false;
+    bool stopReachedTheScanner = false;
     std::atomic<int> seen{0};
-    // At the first entry, the worker asks the window to stop and waits until
-    // the request has reached the scanner, so the scan is surely cut short.
+    WorkerGate gate;
+    // At the first entry the worker waits at the gate and has the window
+    // stop. The gate is opened by a call queued just before the stop: the
+    // stop's own wait for the worker carries it out, once the request has
+    // reached the scanner, so the scan is surely cut short.
     window.finder.SetEntryObserver([&](const clCompositionFolder&) {
         if (seen++ != 0) return;
         QMetaObject::invokeMethod(
             &window,
             [&] {
-                window.mnuSuspend->trigger();
+                QMetaObject::invokeMethod(
+                    &window,
+                    [&] {
+                        stopReachedTheScanner = window.finder.stopRequested;
+                        gate.Open();
+                    },
+                    Qt::QueuedConnection);
+                form.stop->trigger();
                 idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
             },
             Qt::QueuedConnection);
-        for (int wait = 0; wait < 60000 && !window.finder.stopRequested; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate.Arrive();
     });
     window.StartRun(Bytes(folder));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
 
+    QVERIFY(stopReachedTheScanner);
     QVERIFY(idleWhenStopReturned);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(seen.load(), 1);  // the scan ended at the next name
-    QCOMPARE(window.lblStat->text(), Text(RunText::kFailed));
+    QCOMPARE(form.status->text(), kFailed);
     QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(opened.isEmpty());
-    QVERIFY(!window.mnuSuspend->isEnabled());
+    QVERIFY(!form.stop->isEnabled());
 }
 
 void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
@@ -366,7 +436,9 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     TfrmMain window;
-    window.chkIsHtmlOnly->setChecked(false);  // every file goes into the page
+    Form form(window);
+    QVERIFY(form.Complete());
+    form.htmlOnly->setChecked(false);  // every file goes into the page
     QStringList texts;
     bool idleWhenStopReturned = false;
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
@@ -378,7 +450,7 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
         QMetaObject::invokeMethod(
             &window,
             [&] {
-                window.mnuSuspend->trigger();
+                form.stop->trigger();
                 idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
             },
             Qt::QueuedConnection);
@@ -388,7 +460,7 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
 
     QVERIFY(idleWhenStopReturned);
     QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(texts.last(), Text(RunText::kFailed));
+    QCOMPARE(texts.last(), kFailed);
     QVERIFY(!texts.contains(Progress("100.00")));
     QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -400,26 +472,37 @@ void MainWindowTest::closingDuringARunWaitsForTheEndNotice() {
     MakeFiles(folder, 4);
     TfrmMain window;
     window.show();
+    QLabel* label = Form(window).status;
+    QVERIFY(label);
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
     bool endedBeforeCloseReturned = false;
-    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
-        if (text != Progress("0.00")) return;
+    bool workerCallCarriedOut = false;
+    std::atomic<int> seen{0};
+    Latch carriedOut;
+    // At the first entry the worker queues the close, then a call of its own
+    // and waits for that, as it does for everything it shows. The close runs
+    // first, inside a queued call, with the worker's call already queued:
+    // it must still get that call carried out (a glib dispatcher quirk once
+    // hung here) and return only once the run has ended.
+    window.finder.SetEntryObserver([&](const clCompositionFolder&) {
+        if (seen++ != 0) return;
         QMetaObject::invokeMethod(
             &window,
             [&] {
-                // By now the worker has mostly queued its next call: the close
-                // must still get it carried out (a glib dispatcher quirk once
-                // hung here).
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 window.close();
                 endedBeforeCloseReturned = finished.count() == 1 && !window.IsRunning();
             },
             Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &window, [&] { carriedOut.Set(); }, Qt::QueuedConnection);
+        workerCallCarriedOut = carriedOut.Wait();
     });
     window.StartRun(Bytes(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 90000);
+    QVERIFY2(workerCallCarriedOut, "the close did not carry out the worker's call");
     QVERIFY(endedBeforeCloseReturned);
-    QCOMPARE(window.lblStat->text(), Text(RunText::kFailed));
+    QCOMPARE(seen.load(), 1);  // stopped at the next name
+    QCOMPARE(label->text(), kFailed);
     QVERIFY(!QFile::exists(folder + "/zel_index.html"));
 }
 
@@ -433,29 +516,31 @@ void MainWindowTest::emptyFolderEndsWithFailure() {
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(texts, QStringList({Text(RunText::kReading), Text(RunText::kFailed)}));
+    QCOMPARE(texts, QStringList({kReading, kFailed}));
     QVERIFY(!QFile::exists(folder + "/zel_index.html"));
     QVERIFY(opened.isEmpty());
-    QVERIFY(!window.IsRunning() && window.mnuReadFolder->isEnabled());
+    QVERIFY(!window.IsRunning() && Form(window).readFolder->isEnabled());
 }
 
 void MainWindowTest::runUsesTheSettingsOfItsStart() {
     const QString folder = temp.filePath("settings");
     MakeFiles(folder, 2);
     TfrmMain window;
-    window.radioItems[2]->setChecked(true);
-    window.chkIsHtmlOnly->setChecked(false);
-    window.edtSeparater->setText(QStringLiteral(" :: "));
+    Form form(window);
+    QVERIFY(form.Complete());
+    form.layout[2]->setChecked(true);
+    form.htmlOnly->setChecked(false);
+    form.separator->setText(QStringLiteral(" :: "));
     WorkerGate gate;
     window.finder.SetEntryObserver([&](const clCompositionFolder&) { gate.Arrive(); });
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
     window.StartRun(Bytes(folder));
-    QTRY_VERIFY(gate.Reached());
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), 20000);
 
     // Changed behind the run's back: the run keeps what was set at its start.
-    window.radioItems[0]->setChecked(true);
-    window.chkIsHtmlOnly->setChecked(true);
-    window.edtSeparater->setText(QStringLiteral("#"));
+    form.layout[0]->setChecked(true);
+    form.htmlOnly->setChecked(true);
+    form.separator->setText(QStringLiteral("#"));
     gate.Open();
     QVERIFY(finished.wait(20000));
     QCOMPARE(window.RunSettings().layout, int(LAYOUT_HORIZONTAL));
@@ -539,25 +624,26 @@ void MainWindowTest::readFolderCommandRunsOnTheChosenFolder() {
     MakeFiles(folder, 2);
     TfrmMain window;
     window.show();
+    QAction* readFolder = Form(window).readFolder;
+    QVERIFY(readFolder);
     QSignalSpy finished(&window, &TfrmMain::RunFinished);
-    {
-        // Cancelled: nothing happens.
-        ModalAnswerer answerer;
-        window.mnuReadFolder->trigger();
-        QCOMPARE(answerer.Count(), 1);
-        QVERIFY(!window.IsRunning());
-    }
-    QString prompt;
-    ModalAnswerer answerer([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) return;
-        prompt = dialog->windowTitle();
-        dialog->setDirectory(folder);
-        QMetaObject::invokeMethod(dialog, "accept");
+    QStringList prompts;
+
+    // Cancelled: nothing happens.
+    clCalledWinDialog::AnswerNextShowing([&](const QString& prompt) {
+        prompts << prompt;
+        return std::string();
     });
-    window.mnuReadFolder->trigger();
-    QCOMPARE(answerer.Count(), 1);
-    QCOMPARE(prompt, Text("HTML目次を生成したいフォルダを指定して下さい。"));
+    readFolder->trigger();
+    QVERIFY(!window.IsRunning());
+
+    clCalledWinDialog::AnswerNextShowing([&](const QString& prompt) {
+        prompts << prompt;
+        return Bytes(folder);
+    });
+    readFolder->trigger();
+    const QString prompt = Text("HTML目次を生成したいフォルダを指定して下さい。");
+    QCOMPARE(prompts, QStringList({prompt, prompt}));
     QVERIFY(window.IsRunning());
     QCOMPARE(window.folderPath, Bytes(folder));
     QVERIFY(finished.wait(20000));
@@ -567,12 +653,14 @@ void MainWindowTest::readFolderCommandRunsOnTheChosenFolder() {
 void MainWindowTest::aboutCommandShowsTheVersionWindow() {
     TfrmMain window;
     frmVersionInfo = new TfrmVersionInfo(&window);
+    QAction* about = Form(window).about;
+    QVERIFY(about);
     QWidget* shown = nullptr;
-    ModalAnswerer answerer([&](QWidget* modal) {
+    OnNextModal([&](QWidget* modal) {
         shown = modal;
         modal->close();
     });
-    window.mnuAbout->trigger();
+    about->trigger();
     QCOMPARE(shown, static_cast<QWidget*>(frmVersionInfo));
     frmVersionInfo = nullptr;
 }
