@@ -6,13 +6,15 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 namespace {
 
-// The answer a test has set for the next Choose.
-std::optional<std::string> gNextAnswer;
+// The answer a test gave for the next showing, if any.
+FolderPicker::Answer& NextAnswer() {
+    static FolderPicker::Answer answer;
+    return answer;
+}
 
 // Puts the prompt in a row of its own above the dialog's folder view. The
 // dialog's own widgets sit in a grid: they move one row down. If the dialog
@@ -50,13 +52,13 @@ FolderPicker::FolderPicker()
 
 void FolderPicker::SetPrompt(const QString& text) { prompt = text; }
 
-void FolderPicker::AnswerNextWith(const std::string& folder) { gNextAnswer = folder; }
+void FolderPicker::AnswerNextShowing(Answer answer) { NextAnswer() = std::move(answer); }
 
 std::string FolderPicker::Choose(QWidget* owner) {
-    if (gNextAnswer) {
-        const std::string answer = *gNextAnswer;
-        gNextAnswer.reset();
-        return answer;
+    if (NextAnswer()) {
+        const Answer answer = std::move(NextAnswer());
+        NextAnswer() = nullptr;
+        return answer(prompt);
     }
     QFileDialog dialog(owner, prompt, initialFolder);
     dialog.setObjectName(QStringLiteral("folderPicker"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <functional>
 #include <string>
 
 class QWidget;
@@ -19,9 +19,12 @@ class FolderPicker {
     /// of the chosen folder, or an empty path when the user cancelled.
     std::string Choose(QWidget* owner);
 
-    /// For tests: the next Choose returns `folder` at once instead of showing
-    /// the dialog (an empty folder stands for a cancel). Once only.
-    static void AnswerNextWith(const std::string& folder);
+    /// Stands in for the user: gets the prompt and gives the folder chosen
+    /// (file-system bytes), or an empty path for a cancel.
+    using Answer = std::function<std::string(const QString& prompt)>;
+    /// For tests: the next Choose (of any picker) shows nothing and takes its
+    /// outcome from `answer`; the one after shows the dialog again.
+    static void AnswerNextShowing(Answer answer);
 
   private:
     QString prompt;

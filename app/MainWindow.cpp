@@ -46,6 +46,7 @@ MainWindow::MainWindow(QWidget* parent)
     versionWindow->hide();
 
     statusRefresh = new QTimer(this);
+    statusRefresh->setObjectName(QStringLiteral("statusRefresh"));
     statusRefresh->setSingleShot(true);
     statusRefresh->setInterval(kProgressRefreshMs);
     connect(statusRefresh, &QTimer::timeout, this, &MainWindow::ShowPendingProgress);
@@ -118,7 +119,7 @@ std::string MainWindow::AskForFolder(const std::string& prompt) {
 }
 
 void MainWindow::StartWorker(const std::string& folder, const ContentsSettings& settings) {
-    auto* thread = new RunWorker(folder, settings);
+    auto* thread = new RunWorker(folder, settings, runWatcher);
     connect(thread, &RunWorker::StatusChanged, this, [this](const QString& text, bool progress) {
         controller.StatusArrived(text.toStdString(), progress);
     });

@@ -17,6 +17,7 @@ class QLineEdit;
 class QMenu;
 class QRadioButton;
 class QTimer;
+class RunObserver;
 class RunWorker;
 class VersionWindow;
 
@@ -24,7 +25,7 @@ class VersionWindow;
 /// settings of the contents page, and shows runs. What it does with a drop,
 /// a menu command or the argument is the window controller's; this class
 /// draws and carries out.
-class MainWindow : public QMainWindow, private WindowView {
+class MainWindow : public QMainWindow, public WindowView {
     Q_OBJECT
 
   public:
@@ -51,6 +52,23 @@ class MainWindow : public QMainWindow, private WindowView {
     void StopCommand();
     void ShowVersion();
 
+    /// For tests: `observer` hears the scan and progress of every later run,
+    /// on the worker's thread, before the window does.
+    void WatchRunsWith(RunObserver* observer) { runWatcher = observer; }
+
+    // What the controller asks of the window (public, so tests can drive
+    // the window's own side, such as the pace of progress texts).
+    ContentsSettings ReadSettings() const override;
+    void ShowStatus(const std::string& text, bool progress) override;
+    void ShowRunning(bool running) override;
+    void ShowMessage(const std::string& text) override;
+    std::string AskForFolder(const std::string& prompt) override;
+    void StartWorker(const std::string& folder, const ContentsSettings& settings) override;
+    void StopWorkerAndWait() override;
+    void OpenFolder(const std::string& folder) override;
+    void ReportRunFinished(bool pageWritten) override;
+    void EndProgram(int exitStatus) override;
+
   signals:
     /// Emitted for every status text of a run, in order, as it arrives.
     void StatusTextShown(const QString& text);
@@ -71,21 +89,10 @@ class MainWindow : public QMainWindow, private WindowView {
     void FitTextsToFont(QWidget* client);
     void ShowPendingProgress();
 
-    // What the controller asks of the window.
-    ContentsSettings ReadSettings() const override;
-    void ShowStatus(const std::string& text, bool progress) override;
-    void ShowRunning(bool running) override;
-    void ShowMessage(const std::string& text) override;
-    std::string AskForFolder(const std::string& prompt) override;
-    void StartWorker(const std::string& folder, const ContentsSettings& settings) override;
-    void StopWorkerAndWait() override;
-    void OpenFolder(const std::string& folder) override;
-    void ReportRunFinished(bool pageWritten) override;
-    void EndProgram(int exitStatus) override;
-
     WindowController controller{*this};
 
     QPointer<RunWorker> worker;  ///< the worker of the current run; it deletes itself
+    RunObserver* runWatcher = nullptr;
     VersionWindow* versionWindow = nullptr;
 
     QMenu* mainMenu = nullptr;

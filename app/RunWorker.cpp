@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 
-#include "run/ContentsRun.h"
 #include "run/RunTexts.h"
 
 /// Shows the run's progress as percentages, each distinct one once.
@@ -12,7 +11,11 @@ class RunWorker::Progress : public RunObserver {
   public:
     explicit Progress(RunWorker& owner) : worker(owner) {}
 
+    void Scanned(std::size_t found) override {
+        if (worker.watcher) worker.watcher->Scanned(found);
+    }
     void Progressed(std::size_t done, std::size_t total) override {
+        if (worker.watcher) worker.watcher->Progressed(done, total);
         if (!pacer.Changes(done, total)) return;
         worker.ShowProgress(QString::fromStdString(ProgressText(done, total)));
     }
@@ -22,8 +25,8 @@ class RunWorker::Progress : public RunObserver {
     ProgressPacer pacer;
 };
 
-RunWorker::RunWorker(std::string runFolder, ContentsSettings runSettings)
-    : folder(std::move(runFolder)), settings(std::move(runSettings)) {
+RunWorker::RunWorker(std::string runFolder, ContentsSettings runSettings, RunObserver* runWatcher)
+    : folder(std::move(runFolder)), settings(std::move(runSettings)), watcher(runWatcher) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 

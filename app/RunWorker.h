@@ -10,6 +10,7 @@
 #include <string>
 
 #include "contents/ContentsPageWriter.h"
+#include "run/ContentsRun.h"
 
 /// The worker thread of one run: carries out the core's run on a folder with
 /// the settings of its start. What the run shows is handed to the main
@@ -22,7 +23,9 @@ class RunWorker : public QThread {
     Q_OBJECT
 
   public:
-    RunWorker(std::string folder, ContentsSettings settings);
+    /// `watcher`, when given, hears the run's scan and progress on the
+    /// worker's thread before the window does (a seam for tests).
+    RunWorker(std::string folder, ContentsSettings settings, RunObserver* watcher = nullptr);
 
     /// Asks the run to stop; it ends at its next poll, writing nothing.
     void RequestStop() { stop = true; }
@@ -66,6 +69,7 @@ class RunWorker : public QThread {
 
     const std::string folder;
     const ContentsSettings settings;
+    RunObserver* const watcher;
     std::atomic<bool> stop{false};
     QString lastStatus;  ///< the text last sent, so an identical one is not sent again
 

@@ -6,11 +6,26 @@
 
 #include "app/DesktopServices.h"
 
+namespace {
+
+MessageHandler& Handler() {
+    static MessageHandler handler;
+    return handler;
+}
+
+}  // namespace
+
+void SetMessageHandler(MessageHandler handler) { Handler() = std::move(handler); }
+
 void ShowMessage(QWidget* parent, const QString& text) {
+    const QString caption = QApplication::applicationName();
+    if (Handler()) {
+        Handler()(caption, text);
+        return;
+    }
     // A test running the whole program reads the message from the log instead.
     if (DesktopServices::WriteDesktopLog(QStringLiteral("message ") + text)) return;
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    parent);
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     // Shown from within a queued call, the glib event dispatcher would not
     // notice calls that the worker queued before that call began, and the

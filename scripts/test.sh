@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Then, unless
-# ZELKAT_QUICK_TESTS=1 (for a quick check by hand; CI runs everything):
+# Installs what is missing, builds, runs every test, and runs the tests that
+# drive windows, processes and signals five more times in a row, so that a
+# test that only passes when things happen fast enough fails here and not on
+# a user's machine. Then, unless ZELKAT_QUICK_TESTS=1 (for a quick check by
+# hand; CI runs everything):
 #   - the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the window and run tests under ThreadSanitizer,
 #   - each fuzzer for a bounded time over its seed corpus.
@@ -49,10 +52,28 @@ check_format() {
   fi
 }
 
+# The window tests: one executable per file in tests/app.
+app_tests=()
+for source in tests/app/*_test.cpp; do
+  [ -e "$source" ] || continue
+  app_tests+=("$(basename "$source" .cpp)")
+done
+if [ ${#app_tests[@]} -eq 0 ]; then
+  echo "no window tests found in tests/app" >&2
+  exit 1
+fi
+app_pattern="^($(IFS='|'; echo "${app_tests[*]}"))\$"
+
 # --- the normal build and every test ---------------------------------------
 stage "build" scripts/setup.sh build
 stage "format" check_format
 stage "tests" ctest --test-dir build --output-on-failure --parallel "$jobs"
+# The window and program tests, the race of many starting copies, and the
+# signals that stop runs: each must pass every time, not just once.
+repeat_pattern="${app_pattern}|^SingleInstanceRace\\.|^HostileTrees\\.Signals|^BatchMode\\.Interrupt"
+stage "tests: windows, program, races and signals, 5 more times" \
+  ctest --test-dir build --output-on-failure --parallel "$jobs" --repeat until-fail:5 \
+  -R "$repeat_pattern"
 
 if [ "${ZELKAT_QUICK_TESTS:-0}" = 1 ]; then
   echo "ZELKAT_QUICK_TESTS=1: sanitizer and fuzzing stages skipped"
@@ -78,15 +99,6 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # --- ThreadSanitizer: the window and run tests -------------------------------
 # The worker thread and the window share the run's state; these tests drive
 # real runs, stops and closes through both threads.
-app_tests=()
-for source in tests/app/*_test.cpp; do
-  [ -e "$source" ] || continue
-  app_tests+=("$(basename "$source" .cpp)")
-done
-if [ ${#app_tests[@]} -eq 0 ]; then
-  echo "no window tests found: the ThreadSanitizer stage has nothing to run" >&2
-  exit 1
-fi
 stage "tsan: configure" cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
@@ -96,7 +108,6 @@ stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat 
 # accesses made inside Qt's libraries are not checked. Our code is, and the
 # worker's calls into the main thread use a mutex it can see.
 export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
-app_pattern="^($(IFS='|'; echo "${app_tests[*]}"))\$"
 stage "tsan: window and run tests" \
   ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -R "$app_pattern"
 unset TSAN_OPTIONS

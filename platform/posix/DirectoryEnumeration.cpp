@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/posix/LongPath.h"
 #include "platform/SystemError.h"
+#include "platform/posix/LongPath.h"
 #include "text/AsciiBytes.h"
 
 bool NtfsNameLess(const std::string& a, const std::string& b) {

@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "platform/posix/LongPath.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
+#include "platform/posix/LongPath.h"
 
 namespace {
 

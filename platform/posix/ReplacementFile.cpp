@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <random>
 
-#include "platform/posix/LongPath.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
+#include "platform/posix/LongPath.h"
 
 namespace {
 

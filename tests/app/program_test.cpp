@@ -2,6 +2,7 @@
 // their exit status, the idle window for a missing path, and one copy per
 // program file name (also after a copy crashed).
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,16 +11,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/SingleInstance.h"
 #include "app/WindowSession.h"
 #include "app/WindowTestSupport.h"
-#include "app/fMain.h"
+#include "core/TestSupport.h"
+#include "platform/SingleInstance.h"
 
 using namespace testing_support;
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+// What a copy refused for another one running says.
+const QString kSecondCopy = Text("複数起動は出来ません");
 
 // Sets an environment variable for the life of the object.
 class ScopedEnvironment {
@@ -65,8 +67,8 @@ class ProgramTest : public QObject {
     /// Starts the program with `arguments`, its locks in this test's folder.
     void Start(QProcess& process, const QStringList& arguments, const QString& workingFolder = {},
                const QString& desktopLog = {});
-    /// True once a copy of the program holds its lock.
-    bool ProgramHoldsTheLock();
+    /// True once `program` holds the program's lock.
+    bool HoldsTheLock(const QProcess& program) const;
 
     QTemporaryDir temp;
     QString lockFolder;
@@ -90,11 +92,10 @@ void ProgramTest::Start(QProcess& process, const QStringList& arguments,
     QVERIFY(process.waitForStarted(10000));
 }
 
-bool ProgramTest::ProgramHoldsTheLock() {
-    ScopedEnvironment locks("ZELKAT_LOCK_DIR", QFile::encodeName(lockFolder));
-    SingleInstance probe;
-    std::string error;
-    return probe.Acquire("zelkat", error) == SingleInstance::Claim::HeldByAnother;
+bool ProgramTest::HoldsTheLock(const QProcess& program) const {
+    // Read from the system's table of locks: trying the lock ourselves would
+    // hold it for a moment, and a copy starting then would be refused.
+    return LockHolder(Bytes(lockFolder + "/zelkat.lock")) == program.processId();
 }
 
 void ProgramTest::commandLineRunEndsWithItsStatus_data() {
@@ -146,12 +147,14 @@ void ProgramTest::commandLineRunEndsWithItsStatus() {
 void ProgramTest::missingPathOpensTheIdleWindow() {
     QProcess program;
     Start(program, {temp.filePath("no/such/folder")});
-    QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
-    // Up and holding its lock; a run on a missing path would end the program.
-    QVERIFY(!program.waitForFinished(500));
-    QCOMPARE(program.state(), QProcess::Running);
-    program.kill();
-    QVERIFY(program.waitForFinished(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(program), 20000);
+    // Up and idle, it ends only when told to: by the signal, with its status.
+    // A run on the missing path would end it by itself, with the status of a
+    // failed run (1).
+    QCOMPARE(::kill(program.processId(), SIGTERM), 0);
+    QVERIFY2(program.waitForFinished(30000), "the program did not end after the signal");
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 128 + SIGTERM);
 }
 
 void ProgramTest::noDisplayIsAClearError() {
@@ -179,19 +182,22 @@ void ProgramTest::interruptedRunLeavesTheFolderAsItWas_data() {
 
 void ProgramTest::interruptedRunLeavesTheFolderAsItWas() {
     QFETCH(int, signalNumber);
-    // Large enough that the run is still going when the signal comes.
     QTemporaryDir run;
     const QString folder = run.filePath("large");
-    for (int index = 0; index < 20000; ++index)
-        QVERIFY(WriteFile(folder + QStringLiteral("/d%1/p%2.html").arg(index / 1000).arg(index),
-                          "<title>t</title>\n"));
+    QVERIFY(WriteFile(folder + "/a.html", "<title>A</title>\n"));
+    const QString endless = folder + "/endless.html";
+    MakeEndlessPage(Bytes(endless));
     const QByteArray earlier = "an earlier page\r\n";
     QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
+    // The signal comes while the run reads the endless page: once it has
+    // opened it, the run cannot end by itself before the signal.
+    FileWatch pageOpened(Bytes(endless), IN_OPEN);
     QProcess program;
     Start(program, {folder}, {}, run.filePath("desktop.log"));
-    QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
+    QVERIFY2(pageOpened.WaitFor([](const std::string&) { return true; }, 60),
+             "the run never began reading the page");
     QCOMPARE(::kill(program.processId(), signalNumber), 0);
     QVERIFY2(program.waitForFinished(30000), "the program did not end after the signal");
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -206,7 +212,7 @@ void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
     QVERIFY(WriteFile(run.filePath("site/a.txt"), "a"));
     QProcess first;
     Start(first, {});
-    QTRY_VERIFY_WITH_TIMEOUT(ProgramHoldsTheLock(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(first), 20000);
 
     // The refused copy says so on stderr and in its message box (here: the
     // desktop log, which closes the box at once), then ends by itself.
@@ -215,8 +221,8 @@ void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
     Start(second, {run.filePath("site")}, {}, log);
     QVERIFY2(second.waitForFinished(30000), "the refused copy did not end");
     QCOMPARE(second.exitCode(), 1);
-    QVERIFY(second.readAllStandardError().contains(QByteArray(RunText::kSecondCopy)));
-    QCOMPARE(QString::fromUtf8(ReadFile(log)), "message " + Text(RunText::kSecondCopy) + "\n");
+    QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(kSecondCopy));
+    QCOMPARE(QString::fromUtf8(ReadFile(log)), "message " + kSecondCopy + "\n");
     QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
     QCOMPARE(first.state(), QProcess::Running);  // the first copy is untouched
 
@@ -233,19 +239,18 @@ void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
 void ProgramTest::refusedCopyShowsTheMessageAndEnds() {
     ScopedEnvironment locks("ZELKAT_LOCK_DIR", QFile::encodeName(lockFolder));
     SingleInstance running;
-    std::string error;
-    QCOMPARE(running.Acquire("refusal-test", error), SingleInstance::Claim::Owned);
+    QCOMPARE(running.Acquire("refusal-test").outcome, SingleInstance::Claim::Owned);
 
-    ModalAnswerer answerer;
+    MessageCatcher messages;
     QCOMPARE(RunWindowSession("", "refusal-test"), 1);
-    QCOMPARE(answerer.Count(), 1);
-    QCOMPARE(answerer.LastCaption(), QStringLiteral("Zelkat"));
-    QCOMPARE(answerer.LastText(), Text(RunText::kSecondCopy));
-    QVERIFY(frmMain == nullptr);  // no window was made
+    QCOMPARE(messages.Count(), 1);
+    QCOMPARE(messages.Last().caption, QStringLiteral("Zelkat"));
+    QCOMPARE(messages.Last().text, kSecondCopy);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());  // no window was made
 
     // Another program file name is not excluded.
     SingleInstance other;
-    QCOMPARE(other.Acquire("refusal-test-2", error), SingleInstance::Claim::Owned);
+    QCOMPARE(other.Acquire("refusal-test-2").outcome, SingleInstance::Claim::Owned);
 }
 
 void ProgramTest::lockFolderMustBePrivate() {
@@ -257,8 +262,8 @@ void ProgramTest::lockFolderMustBePrivate() {
     const QString own = base + QStringLiteral("/zelkat-%1").arg(getuid());
 
     std::string folder;
-    std::string error;
-    QVERIFY2(SingleInstance::LockFolder(folder, error), error.c_str());
+    const Status found = SingleInstance::LockFolder(folder);
+    QVERIFY2(found.Is(Success::Done), found.error.c_str());
     QCOMPARE(QString::fromStdString(folder), own);
     struct stat status;
     QCOMPARE(lstat(folder.c_str(), &status), 0);
@@ -268,16 +273,17 @@ void ProgramTest::lockFolderMustBePrivate() {
     QVERIFY(QDir(own).removeRecursively());
     QVERIFY(QDir().mkpath(base + "/elsewhere"));
     QVERIFY(QFile::link(base + "/elsewhere", own));
-    QVERIFY(!SingleInstance::LockFolder(folder, error));
-    QVERIFY(QString::fromStdString(error).contains(own));
+    const Status planted = SingleInstance::LockFolder(folder);
+    QVERIFY(planted.Is(Success::Failed));
+    QVERIFY(QString::fromStdString(planted.error).contains(own));
     SingleInstance instance;
-    QCOMPARE(instance.Acquire("zelkat", error), SingleInstance::Claim::Unavailable);
+    QCOMPARE(instance.Acquire("zelkat").outcome, SingleInstance::Claim::Unavailable);
     QVERIFY(!QFile::exists(base + "/elsewhere/zelkat.lock"));
 
     QVERIFY(QFile::remove(own));
     QVERIFY(QDir().mkpath(own));
     QVERIFY(chmod(own.toLocal8Bit().constData(), 0777) == 0);
-    QVERIFY(!SingleInstance::LockFolder(folder, error));
+    QVERIFY(SingleInstance::LockFolder(folder).Is(Success::Failed));
 }
 
 QTEST_MAIN(ProgramTest)

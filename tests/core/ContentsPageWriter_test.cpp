@@ -1,10 +1,8 @@
 #include "contents/ContentsPageWriter.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ChildProcess.h"
 #include "core/TestSupport.h"
 #include "scan/FolderScanner.h"
 
@@ -77,61 +76,39 @@ WriterRun Write(const std::string& folder, const ContentsSettings& settings,
 
 std::string Page(const std::string& folder) { return ReadWholeFile(folder + "/zel_index.html"); }
 
-std::string GoldenPage(const std::string& name) {
-    return ReadWholeFile(std::string(ZELKAT_TEST_DATA_DIR) + "/golden/" + name);
-}
-
-bool HasTemporaryFile(const std::string& folder) {
-    for (const std::string& name : ListFolder(folder))
-        if (name.rfind(".zel_index.html.", 0) == 0) return true;
-    return false;
-}
-
-// The worked example: about.html titled "About us", docs/a.htm without a
-// title, docs/b.txt.
-void MakeWorkedExample(const TempDir& dir) {
-    dir.WriteFile("about.html", TitledPage("About us"));
-    dir.WriteFile("docs/a.htm", "<html><body><p>no title here</p></body></html>\n");
-    dir.WriteFile("docs/b.txt", "plain text\n");
-}
-
-// Runs `work` in a forked child, as uid/gid 65534 when `unprivileged` (so
-// permission bits apply although the tests run as root), and hands back
-// what it reported. The child reports "result\nsteps\nerror".
+// Runs `work` in a forked child, as the unprivileged user when
+// `unprivileged` and the tests run as root (so that permission bits apply),
+// and hands back what it reported: "result\nsteps\nerror".
 struct ChildReport {
     bool ran = false;
+    std::string setupError;  ///< why the child could not run as asked
+    std::string failure;     ///< how the child failed otherwise
     int result = -1;
     int steps = -1;
     std::string error;
 };
 
 ChildReport RunInChild(bool unprivileged, const std::function<WriterRun()>& work) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFds[0]);
-        if (unprivileged && geteuid() == 0) {
-            const gid_t nobody = 65534;
-            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
-                setresuid(nobody, nobody, nobody) != 0)
-                _exit(3);
-        }
-        const WriterRun run = work();
-        const std::string report = std::to_string(run.result) + "\n" + std::to_string(run.steps) +
-                                   "\n" + run.outcome.error;
-        if (write(pipeFds[1], report.data(), report.size()) < 0) _exit(4);
-        _exit(0);
-    }
-    close(pipeFds[1]);
-    std::string text;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    ChildOptions options;
+    options.dropPrivileges = unprivileged && geteuid() == 0;
+    options.timeoutSeconds = 60;
+    const ChildResult child = RunForked(
+        [&] {
+            const WriterRun run = work();
+            const std::string report = std::to_string(run.result) + "\n" +
+                                       std::to_string(run.steps) + "\n" + run.outcome.error;
+            return write(1, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 4;
+        },
+        options);
     ChildReport report;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return report;
+    report.setupError = child.setupError;
+    if (!child.setupError.empty()) return report;
+    if (child.timedOut || child.status != 0) {
+        report.failure = (child.timedOut ? "timed out" : "status " + std::to_string(child.status)) +
+                         "; " + child.err;
+        return report;
+    }
+    const std::string& text = child.out;
     const auto first = text.find('\n');
     const auto second = text.find('\n', first + 1);
     report.ran = true;
@@ -385,7 +362,6 @@ TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
 }
 
 TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
-    if (geteuid() == 0 && !CanDropPrivileges()) GTEST_SKIP() << "cannot drop root privileges";
     const struct {
         const char* what;
         std::function<void(const TempDir&)> prepare;
@@ -412,7 +388,8 @@ TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
         c.prepare(dir);
         const ChildReport report = RunInChild(
             true, [&] { return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false)); });
-        ASSERT_TRUE(report.ran);
+        if (!report.setupError.empty()) GTEST_SKIP() << report.setupError;
+        ASSERT_TRUE(report.ran) << report.failure;
         EXPECT_EQ(report.result, 0);
         EXPECT_EQ(report.steps, c.steps);
         const std::string named = *c.namedInError ? dir / c.namedInError : dir.path();
@@ -450,7 +427,7 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
         setrlimit(RLIMIT_FSIZE, &limit);
         return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
     });
-    ASSERT_TRUE(report.ran);
+    ASSERT_TRUE(report.ran) << report.failure;
     EXPECT_EQ(report.result, 0);
     EXPECT_NE(report.error.find(dir / "zel_index.html"), std::string::npos) << report.error;
     EXPECT_NE(report.error.find("File too large"), std::string::npos) << report.error;

@@ -1,8 +1,7 @@
 #include "scan/FolderScanner.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <tuple>
@@ -17,7 +16,8 @@ using Row = std::tuple<unsigned, std::string, bool>;  // level, name, is a folde
 
 std::vector<Row> Rows(const std::vector<ScanEntry>& entries) {
     std::vector<Row> rows;
-    for (const ScanEntry& entry : entries) rows.emplace_back(entry.level, entry.name, entry.isFolder);
+    for (const ScanEntry& entry : entries)
+        rows.emplace_back(entry.level, entry.name, entry.isFolder);
     return rows;
 }
 
@@ -35,11 +35,11 @@ TEST(FolderScanner, WalksDepthFirstWithLevels) {
     dir.WriteFile("z.htm", "");
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "a.html", kFile},
-                                            {1, "pics", kFolder},
-                                            {2, "b.jpg", kFile},
-                                            {1, "z.htm", kFile},
-                                        }));
+                                             {1, "a.html", kFile},
+                                             {1, "pics", kFolder},
+                                             {2, "b.jpg", kFile},
+                                             {1, "z.htm", kFile},
+                                         }));
 }
 
 TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
@@ -49,12 +49,12 @@ TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
     dir.WriteFile("..twodots", "");
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "..twodots", kFile},
-                                            {1, ".config", kFolder},
-                                            {2, "deep", kFolder},
-                                            {3, "x", kFile},
-                                            {1, ".hidden", kFile},
-                                        }));
+                                             {1, "..twodots", kFile},
+                                             {1, ".config", kFolder},
+                                             {2, "deep", kFolder},
+                                             {3, "x", kFile},
+                                             {1, ".hidden", kFile},
+                                         }));
 }
 
 TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
@@ -66,7 +66,7 @@ TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
     for (const auto& row : Scan(scanner, dir.path())) names.push_back(std::get<1>(row));
     // Letters compare upper-cased, so "_" (0x5F) follows them; ties by raw bytes.
     EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "A", "a", "b", "B.txt", "Zeta", "_x",
-                                                "\xe8\xa1\xa8"}));
+                                               "\xe8\xa1\xa8"}));
 }
 
 TEST(FolderScanner, NamesKeepEveryByte) {
@@ -155,16 +155,16 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     ASSERT_EQ(symlink("nowhere", (dir / "a/dangling").c_str()), 0);
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "a", kFolder},
-                                            {2, "dangling", kFile},
-                                            {2, "inner.txt", kFile},
-                                            {2, "self", kFolder},
-                                            {2, "sibling", kFolder},
-                                            {3, "other.txt", kFile},
-                                            {2, "up", kFolder},
-                                            {1, "c", kFolder},
-                                            {2, "other.txt", kFile},
-                                        }));
+                                             {1, "a", kFolder},
+                                             {2, "dangling", kFile},
+                                             {2, "inner.txt", kFile},
+                                             {2, "self", kFolder},
+                                             {2, "sibling", kFolder},
+                                             {3, "other.txt", kFile},
+                                             {2, "up", kFolder},
+                                             {1, "c", kFolder},
+                                             {2, "other.txt", kFile},
+                                         }));
 }
 
 TEST(FolderScanner, DeepTreesPastPathMaxAreWalkedWhole) {

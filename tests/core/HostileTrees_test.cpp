@@ -6,15 +6,15 @@
 // the exit status, the message, that nothing is left behind, and that an
 // earlier page survives a failed run byte for byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
@@ -121,12 +121,6 @@ std::string DecodeHref(const std::string& href) {
     return bytes;
 }
 
-size_t Count(const std::string& text, const std::string& piece) {
-    size_t n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
-    return n;
-}
-
 // --- running the program -----------------------------------------------------
 
 ChildResult Batch(const std::string& target, std::vector<std::string> options = {},
@@ -140,8 +134,8 @@ ChildResult Batch(const std::string& target, std::vector<std::string> options = 
 // A command-line run of the window, off screen, with a lock folder of its own
 // (so parallel tests never refuse each other) and the desktop replaced by a
 // log: `desktopLog` gets what would have been opened instead.
-ChildResult Window(const std::string& target, const TempDir& scratch, std::string* desktopLog = nullptr,
-                   ChildOptions child = {}) {
+ChildResult Window(const std::string& target, const TempDir& scratch,
+                   std::string* desktopLog = nullptr, ChildOptions child = {}) {
     const std::string log = scratch / "desktop.log";
     unlink(log.c_str());
     child.environment.push_back("QT_QPA_PLATFORM=offscreen");
@@ -178,8 +172,8 @@ void ExpectPageWritten(const ChildResult& result, const std::string& folder,
 // A run that ended without a page: status 1 in time, the reason on stderr
 // naming `culprit`, the earlier page untouched and nothing left behind.
 void ExpectFailureKeepsPage(const ChildResult& result, const std::string& folder,
-                            const std::vector<std::string>& namesBefore,
-                            const std::string& culprit, bool windowRun = false) {
+                            const std::vector<std::string>& namesBefore, const std::string& culprit,
+                            bool windowRun = false) {
     ASSERT_FALSE(result.timedOut) << Describe(result);
     EXPECT_EQ(result.status, 1) << Describe(result);
     if (!windowRun) {
@@ -221,39 +215,14 @@ void MakeSocket(const std::string& path) {
     close(fd);
 }
 
-// Root ignores permission bits; such cases run the program as an
-// unprivileged user, which needs the folder to be theirs and reachable, and
-// a copy of the program where they can run it (the build folder may lie
-// below a folder closed to them). Returns the options for the run, or sets
-// `skip` with the reason.
-ChildOptions Unprivileged(const TempDir& dir, const std::string& folder, std::string& skip) {
-    ChildOptions options;
-    if (geteuid() != 0) return options;  // permission bits already apply
-    if (!CanDropPrivileges()) {
-        skip = "running as root without setpriv: permission bits cannot take effect";
-        return options;
-    }
-    chmod(dir.path().c_str(), 0755);
-    const std::string id = std::to_string(kNobodyId);
-    RunProcess({"chown", "-R", id + ":" + id, folder});
-    options.program = dir / "zelkat";
-    RunProcess({"cp", kExe, options.program});
-    chmod(options.program.c_str(), 0755);
-    options.dropPrivileges = true;
-    ChildOptions probeOptions = options;
-    probeOptions.program.clear();
-    ChildResult probe = RunChild({"test", "-w", folder}, probeOptions);
-    if (probe.status != 0) skip = "the temporary folder is not reachable for an unprivileged user";
-    return options;
-}
-
 // Makes this test process's mounts private, so that anything it mounts goes
 // away with it even if it never gets to unmount. False with the reason if the
 // machine does not allow mounting.
 bool PrivateMounts(std::string& why) {
     static bool done = false;
     if (done) return true;
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         why = std::string("cannot mount here (") + std::strerror(errno) + ")";
         return false;
     }
@@ -263,11 +232,11 @@ bool PrivateMounts(std::string& why) {
 
 // Unmounts `path` when the test ends.
 class MountGuard {
-public:
+  public:
     explicit MountGuard(std::string mountPoint) : path(std::move(mountPoint)) {}
     ~MountGuard() { umount2(path.c_str(), MNT_DETACH); }
 
-private:
+  private:
     std::string path;
 };
 
@@ -276,12 +245,12 @@ private:
 TEST(HostileTrees, LinkLoopsAndLinksToAncestorsAreListedNotFollowed) {
     TempDir dir;
     dir.WriteFile("a/inner.html", "<title>Inner</title>\n");
-    MakeLink("..", dir / "a/up");            // the chosen folder
-    MakeLink(dir.path(), dir / "a/root");    // the same, by absolute path
-    MakeLink(".", dir / "a/self");           // its own folder
-    MakeLink("loop2", dir / "loop1");        // a loop of links: leads nowhere
+    MakeLink("..", dir / "a/up");          // the chosen folder
+    MakeLink(dir.path(), dir / "a/root");  // the same, by absolute path
+    MakeLink(".", dir / "a/self");         // its own folder
+    MakeLink("loop2", dir / "loop1");      // a loop of links: leads nowhere
     MakeLink("loop1", dir / "loop2");
-    MakeLink("me.html", dir / "me.html");    // a page that is a link to itself
+    MakeLink("me.html", dir / "me.html");  // a page that is a link to itself
     const auto names = OtherNames(dir.path());
 
     auto result = Batch(dir.path(), {"--layout", "indented", "--all-files"});
@@ -310,7 +279,8 @@ TEST(HostileTrees, DanglingLinksFifosSocketsAndDevicesNamedLikePagesAreUntitled)
     const auto links = Links(ReadWholeFile(dir / kPageName));
     std::set<std::string> texts;
     for (const auto& link : links) texts.insert(link.text);
-    for (const char* name : {"x.html", "fifo.html", "zero.htm", "tty.shtml", "null.html", "sock.html"})
+    for (const char* name :
+         {"x.html", "fifo.html", "zero.htm", "tty.shtml", "null.html", "sock.html"})
         EXPECT_EQ(texts.count(Untitled(name)), 1u) << name;
     EXPECT_EQ(texts.count("Real"), 1u);
     EXPECT_EQ(links.size(), 7u);
@@ -329,7 +299,7 @@ TEST(HostileTrees, UnreadablePageFailsTheRunAndKeepsTheEarlierPage) {
     dir.WriteFile("site/sub/secret.html", "<title>Secret</title>\n");
     dir.WriteFile("site/" + kPageName, kEarlierPage);
     std::string skip;
-    ChildOptions options = Unprivileged(dir, folder, skip);
+    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_EQ(chmod((folder + "/sub/secret.html").c_str(), 0), 0);
     const auto names = OtherNames(folder);
@@ -343,7 +313,7 @@ TEST(HostileTrees, UnreadableFolderCountsAsEmpty) {
     dir.WriteFile("site/a.html", "<title>A</title>\n");
     dir.WriteFile("site/locked/hidden.html", "<title>Hidden</title>\n");
     std::string skip;
-    ChildOptions options = Unprivileged(dir, folder, skip);
+    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_EQ(chmod((folder + "/locked").c_str(), 0), 0);
     const auto names = OtherNames(folder);
@@ -371,17 +341,21 @@ TEST(HostileTrees, EveryByteInNamesGivesWorkingLinksAndAValidPage) {
         if (byte != '/') low.push_back(static_cast<char>(byte));
     for (int byte = 0x80; byte <= 0xFF; ++byte) high.push_back(static_cast<char>(byte));
     const std::vector<std::string> others = {
-        low,                                     // every ASCII byte in one name
-        high,                                    // every high byte in one name
-        "bad\xff\xfe utf8.txt",                   // invalid UTF-8
-        "\xc0\xaf overlong.txt",                  // an overlong "/"
-        "\xed\xa0\x80 surrogate.txt",             // an encoded surrogate
-        "cut\xe8\xa1.txt",                        // a character cut short
-        "\x95\x5c sjis.txt",                      // Shift_JIS bytes, trail byte "\"
-        std::string(255, 'n'),                    // the longest name
-        [] { std::string s; for (int i = 0; i < 85; ++i) s += "\xe8\xa1\xa8"; return s; }(),
-        "&amp;<b>\"'.txt",                        // markup in a name
-        "\xf0\x9f\x98\x80&.txt",                  // not in Shift_JIS at all
+        low,                           // every ASCII byte in one name
+        high,                          // every high byte in one name
+        "bad\xff\xfe utf8.txt",        // invalid UTF-8
+        "\xc0\xaf overlong.txt",       // an overlong "/"
+        "\xed\xa0\x80 surrogate.txt",  // an encoded surrogate
+        "cut\xe8\xa1.txt",             // a character cut short
+        "\x95\x5c sjis.txt",           // Shift_JIS bytes, trail byte "\"
+        std::string(255, 'n'),         // the longest name
+        [] {
+            std::string s;
+            for (int i = 0; i < 85; ++i) s += "\xe8\xa1\xa8";
+            return s;
+        }(),
+        "&amp;<b>\"'.txt",        // markup in a name
+        "\xf0\x9f\x98\x80&.txt",  // not in Shift_JIS at all
     };
     for (const auto& name : others) dir.WriteFile(name, "x");
     const auto names = OtherNames(dir.path());
@@ -458,11 +432,11 @@ TEST(HostileTrees, HundredThousandFilesInOneFolder) {
 TEST(HostileTrees, TwoHundredMegabytePagesWithoutALineEnd) {
     TempDir dir;
     const off_t size = 200 << 20;
-    {   // title, then zero bytes: sparse, costs no disk
+    {  // title, then zero bytes: sparse, costs no disk
         dir.WriteFile("sparse.html", "<title>Sparse big</title>");
         ASSERT_EQ(truncate((dir / "sparse.html").c_str(), size), 0);
     }
-    {   // an unclosed title that runs on for 200 MB of text
+    {  // an unclosed title that runs on for 200 MB of text
         int fd = open((dir / "text.html").c_str(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, "<TITLE>", 7), 7);
@@ -471,7 +445,7 @@ TEST(HostileTrees, TwoHundredMegabytePagesWithoutALineEnd) {
             ASSERT_EQ(write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
         close(fd);
     }
-    {   // nothing but zero bytes
+    {  // nothing but zero bytes
         dir.WriteFile("zeros.html", "");
         ASSERT_EQ(truncate((dir / "zeros.html").c_str(), size), 0);
     }
@@ -522,7 +496,7 @@ TEST(HostileTrees, ReadOnlyPageIsNotReplaced) {
     dir.WriteFile("site/a.html", "<title>A</title>\n");
     dir.WriteFile("site/" + kPageName, kEarlierPage);
     std::string skip;
-    ChildOptions options = Unprivileged(dir, folder, skip);
+    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_EQ(chmod((folder + "/" + kPageName).c_str(), 0444), 0);
     const auto names = OtherNames(folder);
@@ -536,7 +510,7 @@ TEST(HostileTrees, ReadOnlyFolderFailsAndKeepsTheEarlierPage) {
     dir.WriteFile("site/a.html", "<title>A</title>\n");
     dir.WriteFile("site/" + kPageName, kEarlierPage);
     std::string skip;
-    ChildOptions options = Unprivileged(dir, folder, skip);
+    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
     ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
     const auto names = OtherNames(folder);
@@ -577,7 +551,7 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
         dir.WriteFile("disk/" + std::string(name), "");
     }
     dir.WriteFile("disk/" + kPageName, kEarlierPage);
-    {   // fill what is left
+    {  // fill what is left
         int fd = open((disk + "/.filler").c_str(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
         const std::string chunk(4096, 'f');
@@ -597,24 +571,17 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
 // behind, and the signal's exit status.
 TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     TempDir dir;
-    // A long page of short lines: the run is still reading it when stopped.
-    {
-        int fd = open((dir / "long.html").c_str(), O_CREAT | O_WRONLY, 0644);
-        ASSERT_GE(fd, 0);
-        std::string chunk;
-        while (chunk.size() < (1 << 20)) chunk += "<p>no title on this line</p>\n";
-        for (int i = 0; i < 128; ++i)
-            ASSERT_EQ(write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
-        close(fd);
-    }
+    // A page that takes far longer to read than any signal needs to arrive:
+    // a run that has opened it is still reading it when the signal comes.
+    MakeEndlessPage(dir / "long.html");
     dir.WriteFile(kPageName, kEarlierPage);
     const auto names = OtherNames(dir.path());
-    const std::string wanted = dir / "long.html";
 
     TempDir scratch;
     const std::string desktopLog = scratch / "desktop.log";
     ChildOptions windowOptions;
-    windowOptions.environment = {"QT_QPA_PLATFORM=offscreen", "ZELKAT_LOCK_DIR=" + scratch / "locks",
+    windowOptions.environment = {"QT_QPA_PLATFORM=offscreen",
+                                 "ZELKAT_LOCK_DIR=" + scratch / "locks",
                                  "ZELKAT_DESKTOP_LOG=" + desktopLog};
     struct Case {
         bool window;
@@ -624,23 +591,17 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     for (const Case& run : {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143},
                             Case{true, SIGINT, 130}, Case{true, SIGTERM, 143}}) {
         SCOPED_TRACE(std::string(run.window ? "window, " : "batch, ") + strsignal(run.signal));
-        BackgroundChild child(run.window ? std::vector<std::string>{kExe, dir.path()}
-                                         : std::vector<std::string>{kExe, "--batch", "--quiet", dir.path()},
-                              run.window ? windowOptions : ChildOptions{});
-        // Wait until it holds the long page open, then send the signal.
-        bool seen = false;
-        for (int i = 0; i < 30000 && !seen && child.running(); ++i) {
-            const std::string fds = "/proc/" + std::to_string(child.id()) + "/fd";
-            for (const auto& fd : ListFolder(fds)) {
-                char target[4096];
-                ssize_t n = readlink((fds + "/" + fd).c_str(), target, sizeof target);
-                if (n > 0 && std::string(target, static_cast<size_t>(n)) == wanted) seen = true;
-            }
-            if (!seen) usleep(1000);
-        }
+        FileWatch opened(dir / "long.html", IN_OPEN);
+        BackgroundChild child(
+            run.window ? std::vector<std::string>{kExe, dir.path()}
+                       : std::vector<std::string>{kExe, "--batch", "--quiet", dir.path()},
+            run.window ? windowOptions : ChildOptions{});
+        // Once it has opened the long page, send the signal.
+        const bool seen = opened.WaitFor([](const std::string&) { return true; }, 60);
         ASSERT_TRUE(seen) << "the run never opened the page (status " << child.status() << ")";
         child.Signal(run.signal);
         ASSERT_TRUE(child.Wait(60)) << "the signal did not end the run";
+        EXPECT_EQ(child.killedBy(), 0) << "killed by the signal instead of stopping";
         EXPECT_EQ(child.status(), run.status);
         EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
         EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
@@ -650,18 +611,16 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     // Killed outright, a run cannot tidy up, but the earlier page is still
     // whole, and the next run writes its page as usual.
     {
+        FileWatch created(dir.path(), IN_CREATE);
         BackgroundChild child({kExe, "--batch", "--quiet", dir.path()});
-        bool writing = false;
-        for (int i = 0; i < 30000 && !writing && child.running(); ++i) {
-            for (const auto& name : OtherNames(dir.path()))
-                writing = writing || name.rfind("." + kPageName + ".", 0) == 0;
-            if (!writing) usleep(1000);
-        }
+        const bool writing = created.WaitFor(
+            [](const std::string& name) { return name.rfind("." + kPageName + ".", 0) == 0; }, 60);
         ASSERT_TRUE(writing) << "the run never began its page (status " << child.status() << ")";
         child.Signal(SIGKILL);
         ASSERT_TRUE(child.Wait(60));
         EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
     }
+    dir.WriteFile("long.html", "<title>Long</title>\n");  // the next run reads it to its end
     const auto namesAfterKill = OtherNames(dir.path());
     ExpectPageWritten(Batch(dir.path()), dir.path(), namesAfterKill);
     EXPECT_EQ(Links(ReadWholeFile(dir / kPageName)).size(), 1u);
@@ -744,9 +703,10 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
 
     std::vector<std::string> texts;
     for (const auto& link : Links(ReadWholeFile(dir / kPageName))) texts.push_back(link.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"A", Untitled("gone.html"), Untitled("now-fifo.html"),
-                                               "Z"}));
-    EXPECT_EQ(OtherNames(dir.path()), (std::vector<std::string>{"a.html", "now-fifo.html", "z.html"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", Untitled("gone.html"),
+                                               Untitled("now-fifo.html"), "Z"}));
+    EXPECT_EQ(OtherNames(dir.path()),
+              (std::vector<std::string>{"a.html", "now-fifo.html", "z.html"}));
 }
 
 }  // namespace

@@ -17,15 +17,28 @@ TEST(Iso2022JpToEucJp, TranslatesEachCharacterSet) {
     };
     const Case cases[] = {
         {"plain ASCII", "<title>Home</title>", "<title>Home</title>"},
-        {"JIS X 0208", "a" + kEsc + "$BF|K\\" + kEsc + "(Bb", "a\xc6\xfc\xcb\xdc" "b"},
+        {"JIS X 0208", "a" + kEsc + "$BF|K\\" + kEsc + "(Bb",
+         "a\xc6\xfc\xcb\xdc"
+         "b"},
         {"old JIS X 0208 and JIS Roman", kEsc + "$@F|" + kEsc + "(J~", "\xc6\xfc~"},
         {"long designations", kEsc + "$(BF|" + kEsc + "$(@K\\", "\xc6\xfc\xcb\xdc"},
         {"revision announcer", kEsc + "&@" + kEsc + "$BF|", "\xc6\xfc"},
         {"kanji whose code holds '<' and '>'", kEsc + "$B<B1>><" + kEsc + "(B<",
          "\xbc\xc2\xb1\xbe\xbe\xbc<"},
-        {"kana by escape", kEsc + "(I1_" + kEsc + "(B1", "\x8e\xb1\x8e\xdf" "1"},
-        {"kana by shift", "a\x0e" "12\x0f" "3", "a\x8e\xb1\x8e\xb2" "3"},
-        {"shift in returns to kanji", kEsc + "$B\x0e" "1\x0f" "F|", "\x8e\xb1\xc6\xfc"},
+        {"kana by escape", kEsc + "(I1_" + kEsc + "(B1",
+         "\x8e\xb1\x8e\xdf"
+         "1"},
+        {"kana by shift",
+         "a\x0e"
+         "12\x0f"
+         "3",
+         "a\x8e\xb1\x8e\xb2"
+         "3"},
+        {"shift in returns to kanji",
+         kEsc + "$B\x0e"
+                "1\x0f"
+                "F|",
+         "\x8e\xb1\xc6\xfc"},
         {"JIS X 0212", kEsc + "$(D\"7" + kEsc + "(B", "\x8f\xa2\xb7"},
         {"space and controls stay in any set", kEsc + "$BF| \tF|", "\xc6\xfc \t\xc6\xfc"},
         {"a line feed returns to ASCII", kEsc + "$BF|\n<a>", "\xc6\xfc\n<a>"},

@@ -1,26 +1,24 @@
-#include "contents/PageTitleReader.h"
-#include "contents/TagStripping.h"
-
 #include <fcntl.h>
-#include <grp.h>
+#include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
+#include "contents/PageTitleReader.h"
+#include "contents/TagStripping.h"
+#include "core/ChildProcess.h"
 #include "core/TestSupport.h"
 #include "text/Iso2022JpToEucJp.h"
 
@@ -44,7 +42,7 @@ std::string Repeat(const std::string& piece, size_t times) {
 // The title of a page holding `bytes`; "MISSING", "STOPPED" or "FAILED" for
 // the other outcomes.
 class PageTitleTest : public ::testing::Test {
-protected:
+  protected:
     std::string TitleOf(const std::string& bytes) {
         dir.WriteFile("page.html", bytes);
         return Describe(dir / "page.html");
@@ -55,10 +53,14 @@ protected:
         const Result<TitleOutcome> read = reader.Read(path, stop, title);
         error = read.error;
         switch (read.outcome) {
-            case TitleOutcome::Found: return title;
-            case TitleOutcome::Missing: return title.empty() ? "MISSING" : "MISSING, title " + title;
-            case TitleOutcome::Stopped: return "STOPPED";
-            case TitleOutcome::Failed: return "FAILED";
+            case TitleOutcome::Found:
+                return title;
+            case TitleOutcome::Missing:
+                return title.empty() ? "MISSING" : "MISSING, title " + title;
+            case TitleOutcome::Stopped:
+                return "STOPPED";
+            case TitleOutcome::Failed:
+                return "FAILED";
         }
         return "?";
     }
@@ -138,7 +140,8 @@ TEST_F(PageTitleTest, FirstCharsetLineChoosesTheConversion) {
         const std::string& expected;
     };
     const Case cases[] = {
-        {"euc-jp", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">", kAsEuc},
+        {"euc-jp", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">",
+         kAsEuc},
         {"EUC-JP in capitals", "<META CHARSET=\"EUC-JP\">", kAsEuc},
         {"Shift_JIS", "<meta charset=Shift_JIS>", kAsSjis},
         {"utf-8", "<meta charset=\"utf-8\">", kAsUtf8},
@@ -196,7 +199,8 @@ TEST_F(PageTitleTest, FindsTitleOrFirstHeadingByTheLineRules) {
 
 TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
     // Sjis: 日本〜‖−￠￡￢ｱｲ; the CP932 bytes stay as they are.
-    const std::string sjis = "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2";
+    const std::string sjis =
+        "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2";
     const struct {
         const char* what;
         std::string page, expected;
@@ -211,11 +215,13 @@ TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
          "<meta charset=ISO-2022-JP>\n<title>" + kEsc + "$BF|K\\!A!B!]!q!r\"L" + kEsc + "(I12" +
              kEsc + "(B</title>",
          sjis},
-        {"UTF-8",
-         "<meta charset=UTF-8>\n<title>日本〜‖−￠￡￢ｱｲ～∥－😀</title>",
+        {"UTF-8", "<meta charset=UTF-8>\n<title>日本〜‖−￠￡￢ｱｲ～∥－😀</title>",
          "\x93\xfa\x96\x7b&#x301C;&#x2016;&#x2212;\x81\x91\x81\x92\x81\xca\xb1\xb2\x81\x60\x81\x61"
          "\x81\x7c&#x1F600;"},
-        {"invalid UTF-8", "<meta charset=UTF-8>\n<title>a\xff" "b</title>", "a&#xFFFD;b"},
+        {"invalid UTF-8",
+         "<meta charset=UTF-8>\n<title>a\xff"
+         "b</title>",
+         "a&#xFFFD;b"},
         // In ISO-2022-JP 屡云昭 are the bytes "<H1>><", and 実云 are "<B1>".
         {"kanji bytes are not markup",
          "<meta charset=iso-2022-jp>\n<p>" + kEsc + "$B<H1>><" + kEsc + "(B</p>\n<title>" + kEsc +
@@ -284,7 +290,8 @@ TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
     // The charset line stands behind more bytes than are kept for the second
     // pass, which must then read the page again from its start.
     const std::string filler = Repeat(Repeat("f", 99) + "\n", 50000);  // 5 MB of lines
-    EXPECT_EQ(TitleOf("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"), "\x93\xfa");
+    EXPECT_EQ(TitleOf("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
+              "\x93\xfa");
     // And a title far down a page whose charset comes first.
     EXPECT_EQ(TitleOf("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
     // A reader that read a large page finds a small one as a fresh reader does.
@@ -336,16 +343,11 @@ long long BytesReadSoFar() {
 
 // Runs `body` in a child process, killed after `seconds`; its exit status,
 // or -1 when it did not end by itself.
-template <typename Body>
-int InChild(int seconds, Body body) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        alarm(static_cast<unsigned>(seconds));
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int InChild(int seconds, const std::function<int()>& body) {
+    ChildOptions options;
+    options.timeoutSeconds = seconds;
+    const ChildResult result = RunForked(body, options);
+    return result.timedOut || result.killedBy != 0 ? -1 : result.status;
 }
 
 TEST_F(PageTitleTest, OnlyRegularFilesAreRead) {
@@ -385,32 +387,27 @@ TEST_F(PageTitleTest, UnreadablePageFailsNamingIt) {
     ASSERT_EQ(chmod((dir / "locked.html").c_str(), 0), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
     // Permission bits do not hold for root: read as an unprivileged user then.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const int status = InChild(20, [&] {
-        close(pipeFds[0]);
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                               setresuid(65534, 65534, 65534) != 0))
-            return 77;
-        PageTitleReader childReader;
-        std::atomic<bool> stop{false};
-        std::string report;
-        for (const char* name : {"readable.html", "locked.html"}) {
-            std::string title;
-            const Result<TitleOutcome> read = childReader.Read(dir / name, stop, title);
-            report += std::string(read.Is(TitleOutcome::Found) ? "found" : "failed") + " " + title +
-                      " " + read.error + "\n";
-        }
-        return write(pipeFds[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
-    });
-    close(pipeFds[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-    close(pipeFds[0]);
-    if (status == 77) GTEST_SKIP() << "cannot drop to an unprivileged user here";
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(report, "found Open \nfailed  " + (dir / "locked.html") + ": Permission denied\n");
+    ChildOptions options;
+    options.dropPrivileges = geteuid() == 0;
+    options.timeoutSeconds = 20;
+    const ChildResult child = RunForked(
+        [&] {
+            PageTitleReader childReader;
+            std::atomic<bool> stop{false};
+            std::string report;
+            for (const char* name : {"readable.html", "locked.html"}) {
+                std::string title;
+                const Result<TitleOutcome> read = childReader.Read(dir / name, stop, title);
+                report += std::string(read.Is(TitleOutcome::Found) ? "found" : "failed") + " " +
+                          title + " " + read.error + "\n";
+            }
+            return write(1, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
+        },
+        options);
+    if (!child.setupError.empty()) GTEST_SKIP() << child.setupError;
+    ASSERT_FALSE(child.timedOut);
+    ASSERT_EQ(child.status, 0) << child.err;
+    EXPECT_EQ(child.out, "found Open \nfailed  " + (dir / "locked.html") + ": Permission denied\n");
 }
 
 TEST_F(PageTitleTest, StopRequestEndsTheRead) {
@@ -419,30 +416,48 @@ TEST_F(PageTitleTest, StopRequestEndsTheRead) {
     dir.WriteFile("empty.html", "");
     EXPECT_EQ(Describe(dir / "empty.html", true), "STOPPED");
 
-    // A page of 4 GB without a single line end (sparse, so it costs no disk):
-    // the stop, requested once the reading is well under way, must be seen
-    // between the reads of its one line, long before the page's end.
+    // A page without a single line end, far longer than any machine reads
+    // in the time a test waits: the stop, requested once the reading is well
+    // under way, must be seen between the reads of its one line, long before
+    // the page's end. Read in a child, so that a read that does not stop
+    // fails at the deadline.
     const std::string huge = dir / "huge.html";
-    const off_t hugeSize = off_t(4) << 30;
-    const int fd = open(huge.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(ftruncate(fd, hugeSize), 0);
-    close(fd);
-    const long long readBefore = BytesReadSoFar();
-    ASSERT_GE(readBefore, 0) << "no /proc/self/io";
-    std::atomic<bool> stop{false}, done{false};
-    std::thread stopper([&] {
-        while (!done && BytesReadSoFar() - readBefore < (64 << 20))
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        stop = true;
-    });
-    std::string title;
-    const TitleOutcome outcome = reader.Read(huge, stop, title).outcome;
-    done = true;
-    stopper.join();
-    EXPECT_EQ(outcome, TitleOutcome::Stopped);
+    MakeEndlessPage(huge);
+    struct stat hugeStat;
+    ASSERT_EQ(stat(huge.c_str(), &hugeStat), 0);
+    ChildOptions options;
+    options.timeoutSeconds = 60;
+    const ChildResult child = RunForked(
+        [&] {
+            const long long readBefore = BytesReadSoFar();
+            if (readBefore < 0) return 2;  // no /proc/self/io
+            std::atomic<bool> stop{false}, done{false};
+            std::thread stopper([&] {
+                // Nothing announces bytes read: the count is looked at until it is large.
+                PollUntil([&] { return done || BytesReadSoFar() - readBefore >= (64 << 20); }, 60);
+                stop = true;
+            });
+            std::string title;
+            const TitleOutcome outcome = reader.Read(huge, stop, title).outcome;
+            done = true;
+            stopper.join();
+            // "outcome bytes-read\ntitle"
+            const std::string report = std::to_string(static_cast<int>(outcome)) + " " +
+                                       std::to_string(BytesReadSoFar() - readBefore) + "\n" + title;
+            return write(1, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
+        },
+        options);
+    ASSERT_FALSE(child.timedOut) << "the read did not stop";
+    ASSERT_EQ(child.status, 0) << child.err;
+    std::istringstream report(child.out);
+    int outcome = -1;
+    long long bytesRead = -1;
+    report >> outcome >> bytesRead;
+    const std::string title = child.out.substr(child.out.find('\n') + 1);
+    EXPECT_EQ(outcome, static_cast<int>(TitleOutcome::Stopped));
     EXPECT_EQ(title, "");
-    EXPECT_LT(BytesReadSoFar() - readBefore, hugeSize / 2);
+    EXPECT_GE(bytesRead, 64 << 20);
+    EXPECT_LT(bytesRead, hugeStat.st_size / 2);
 }
 
 TEST_F(PageTitleTest, EveryOutcomeClosesThePage) {

@@ -39,8 +39,14 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"half-width kana", SourceEncoding::Utf8, "ｱｲ", "\xb1\xb2"},
         {"outside the BMP", SourceEncoding::Utf8, "😀!", "&#x1F600;!"},
         {"latin letter", SourceEncoding::Utf8, "café", "caf&#x00E9;"},
-        {"stray byte", SourceEncoding::Utf8, "a\xff" "b", "a&#xFFFD;b"},
-        {"cut sequence", SourceEncoding::Utf8, "\xe6\x97" "a", "&#xFFFD;&#xFFFD;a"},
+        {"stray byte", SourceEncoding::Utf8,
+         "a\xff"
+         "b",
+         "a&#xFFFD;b"},
+        {"cut sequence", SourceEncoding::Utf8,
+         "\xe6\x97"
+         "a",
+         "&#xFFFD;&#xFFFD;a"},
         {"overlong form", SourceEncoding::Utf8, "\xc0\xaf", "&#xFFFD;&#xFFFD;"},
         {"surrogate", SourceEncoding::Utf8, "\xed\xa0\x80", "&#xFFFD;&#xFFFD;&#xFFFD;"},
         // Shift_JIS (CP932) reads back as itself.
@@ -60,7 +66,10 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"euc kana", SourceEncoding::EucJp, "\x8e\xb1\x8e\xb2", "\xb1\xb2"},
         {"euc JIS X 0212 tilde", SourceEncoding::EucJp, "\x8f\xa2\xb7", "\x81\x60"},
         {"euc JIS X 0212 kanji CP932 lacks", SourceEncoding::EucJp, "\x8f\xb0\xa1", "&#x4E02;"},
-        {"euc invalid byte", SourceEncoding::EucJp, "a\xff" "b", "a&#xFFFD;b"},
+        {"euc invalid byte", SourceEncoding::EucJp,
+         "a\xff"
+         "b",
+         "a&#xFFFD;b"},
         {"euc cut pair", SourceEncoding::EucJp, "a\xc6", "a&#xFFFD;"},
         // ISO-2022-JP with JIS X 0201 kana.
         {"jis kanji", SourceEncoding::Iso2022Jp, kEsc + "$BF|K\\" + kEsc + "(B!",
@@ -68,8 +77,12 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"jis kanji with '<' in its code", SourceEncoding::Iso2022Jp, kEsc + "$B<B" + kEsc + "(B",
          "\x8e\xc0"},
         {"jis wave dash", SourceEncoding::Iso2022Jp, kEsc + "$@!A" + kEsc + "(J", "\x81\x60"},
-        {"jis kana by escape", SourceEncoding::Iso2022Jp, kEsc + "(I12" + kEsc + "(Bx", "\xb1\xb2x"},
-        {"jis kana by shift", SourceEncoding::Iso2022Jp, "\x0e" "12\x0fx", "\xb1\xb2x"},
+        {"jis kana by escape", SourceEncoding::Iso2022Jp, kEsc + "(I12" + kEsc + "(Bx",
+         "\xb1\xb2x"},
+        {"jis kana by shift", SourceEncoding::Iso2022Jp,
+         "\x0e"
+         "12\x0fx",
+         "\xb1\xb2x"},
         {"jis X 0212", SourceEncoding::Iso2022Jp, kEsc + "$(D\"7" + kEsc + "(B", "\x81\x60"},
         {"jis unknown escape", SourceEncoding::Iso2022Jp, kEsc + "$A!" + kEsc + "(Bx",
          "&#xFFFD;$A!x"},
@@ -109,14 +122,18 @@ TEST(ShiftJisConverter, ALimitedConversionNeverCutsACharacterOrAReference) {
         std::string expected;
     };
     const LimitCase cases[] = {
-        {"double-byte characters", SourceEncoding::Utf8, Repeat("日", 200), 255, Repeat("\x93\xfa", 127)},
-        {"odd start", SourceEncoding::Utf8, "a" + Repeat("日", 200), 255, "a" + Repeat("\x93\xfa", 127)},
+        {"double-byte characters", SourceEncoding::Utf8, Repeat("日", 200), 255,
+         Repeat("\x93\xfa", 127)},
+        {"odd start", SourceEncoding::Utf8, "a" + Repeat("日", 200), 255,
+         "a" + Repeat("\x93\xfa", 127)},
         {"references", SourceEncoding::Utf8, Repeat("😀", 40), 255, Repeat("&#x1F600;", 28)},
         {"references after a letter", SourceEncoding::Utf8, "ab" + Repeat("〜", 40), 255,
          "ab" + Repeat("&#x301C;", 31)},
         {"replacements", SourceEncoding::ShiftJis, Repeat("\xff", 40), 255, Repeat("&#xFFFD;", 31)},
-        {"exactly the limit", SourceEncoding::ShiftJis, std::string(255, 'x'), 255, std::string(255, 'x')},
-        {"one byte too many", SourceEncoding::ShiftJis, std::string(256, 'x'), 255, std::string(255, 'x')},
+        {"exactly the limit", SourceEncoding::ShiftJis, std::string(255, 'x'), 255,
+         std::string(255, 'x')},
+        {"one byte too many", SourceEncoding::ShiftJis, std::string(256, 'x'), 255,
+         std::string(255, 'x')},
         {"no room", SourceEncoding::Utf8, "abc", 0, ""},
         {"room for one byte", SourceEncoding::Utf8, "abc", 1, "a"},
         {"a double-byte character does not fit into one", SourceEncoding::Utf8, "日", 1, ""},

@@ -20,7 +20,8 @@ TEST(SpaceTrimming, TrimsOnlyHalfWidthSpacesAtTheEnds) {
          fullWidthSpace + "ab" + fullWidthSpace, fullWidthSpace + "ab" + fullWidthSpace},
         {"x\r  ", "x\r  ", "x\r", "x\r"},
         {"\t  x", "\t  x", "\t  x", "\t  x"},
-        {std::string(" \0 ", 3), std::string("\0 ", 2), std::string(" \0", 2), std::string("\0", 1)},
+        {std::string(" \0 ", 3), std::string("\0 ", 2), std::string(" \0", 2),
+         std::string("\0", 1)},
         {" " + hyou + "  ", hyou + "  ", " " + hyou, hyou},
     };
     for (const auto& c : cases) {

@@ -1,21 +1,25 @@
 #include "core/TestSupport.h"
 
-#include "core/ChildProcess.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "core/ChildProcess.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ void RemoveTree(const std::string& path) {
 }
 
 void MakeFolders(const std::string& path) {
-    for (std::string::size_type slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
             throw std::runtime_error("mkdir " + part + ": " + std::strerror(errno));
@@ -82,11 +86,48 @@ void MakeDeepTree(const std::string& root, int depth, const std::string& name,
     if (!written) fail("write " + page);
 }
 
+void MakeEndlessPage(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path + ": " + std::strerror(errno));
+    off_t size = off_t(1) << 40;
+    while (ftruncate(fd, size) != 0 && (errno == EFBIG || errno == EINVAL) &&
+           size > (off_t(64) << 30))
+        size /= 2;
+    const bool made = ftruncate(fd, size) == 0;
+    const int reason = errno;
+    close(fd);
+    if (!made) throw std::runtime_error("cannot make " + path + " large: " + std::strerror(reason));
+}
+
+void MakeWorkedExample(const TempDir& dir, const std::string& under) {
+    const std::string at = under.empty() ? "" : under + "/";
+    dir.WriteFile(at + "about.html",
+                  "<html><head><title>About us</title></head><body></body></html>\n");
+    dir.WriteFile(at + "docs/a.htm", "<html><body><p>no title here</p></body></html>\n");
+    dir.WriteFile(at + "docs/b.txt", "plain text\n");
+}
+
+std::string GoldenPage(const std::string& name) {
+    return ReadWholeFile(std::string(ZELKAT_TEST_DATA_DIR) + "/golden/" + name);
+}
+
+bool HasTemporaryFile(const std::string& folder) {
+    for (const std::string& name : ListFolder(folder))
+        if (name.rfind(".zel_index.html.", 0) == 0) return true;
+    return false;
+}
+
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+size_t Count(const std::string& text, const std::string& piece) {
+    size_t n = 0;
+    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
 }
 
 std::vector<std::string> ListFolder(const std::string& path) {
@@ -108,6 +149,51 @@ int OpenDescriptorCount() { return static_cast<int>(ListFolder("/proc/self/fd").
 // killed and shows as a failure).
 ProcessResult RunProcess(const std::vector<std::string>& argv) { return RunChild(argv); }
 
-bool CanDropPrivileges() {
-    return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
+pid_t LockHolder(const std::string& path) {
+    struct stat file;
+    if (stat(path.c_str(), &file) != 0) return 0;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%lu", major(file.st_dev), minor(file.st_dev),
+                  static_cast<unsigned long>(file.st_ino));
+    std::istringstream locks(ReadWholeFile("/proc/locks"));
+    std::string line;
+    while (std::getline(locks, line)) {
+        // "1: FLOCK ADVISORY WRITE 1234 fd:01:5678 0 EOF"; waiters carry a "->".
+        std::istringstream fields(line);
+        std::string number, kind, mode, access, pid, where;
+        fields >> number >> kind >> mode >> access >> pid >> where;
+        if (kind == "FLOCK" && where == device) return std::stoi(pid);
+    }
+    return 0;
+}
+
+FileWatch::FileWatch(const std::string& path, uint32_t events) {
+    fd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0 || inotify_add_watch(fd, path.c_str(), events) < 0)
+        throw std::runtime_error("cannot watch " + path + ": " + std::strerror(errno));
+}
+
+FileWatch::~FileWatch() {
+    if (fd >= 0) close(fd);
+}
+
+bool FileWatch::WaitFor(const std::function<bool(const std::string& name)>& wanted, int seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (wanted(event->len > 0 ? std::string(event->name) : std::string())) return true;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+        if (n > 0) continue;
+        if (errno != EAGAIN && errno != EINTR) return false;
+        const long long left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd readable{fd, POLLIN, 0};
+        poll(&readable, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+    }
 }

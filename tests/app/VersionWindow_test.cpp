@@ -1,5 +1,5 @@
 // The version window: its texts and form, closing, the link and the pointer.
-#include "app/fVersionInfo.h"
+#include "app/VersionWindow.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -7,34 +7,16 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <map>
 
 #include "app/DesktopServices.h"
+#include "app/WindowTestSupport.h"
+
+using namespace testing_support;
 
 namespace {
-
-// Runs `step` once on the next modal window that is shown, from inside its
-// event loop; the window is closed afterwards if `step` left it open.
-class OnNextModal {
-public:
-    explicit OnNextModal(std::function<void(QWidget*)> stepToRun) : step(std::move(stepToRun)) {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr || !modal->isVisible()) return;
-            timer.stop();
-            step(modal);
-            if (modal->isVisible()) modal->close();
-        });
-        timer.start(10);
-    }
-
-private:
-    std::function<void(QWidget*)> step;
-    QTimer timer;
-};
 
 template <typename T = QLabel>
 T* Control(QWidget* window, const char* name) {
@@ -63,13 +45,13 @@ QPoint Background(QWidget* window) {
 
 std::map<QString, QString> ShownTexts(QWidget* window) {
     std::map<QString, QString> texts{{QStringLiteral("caption"), window->windowTitle()}};
-    for (const char* name : {"Label1", "Label2", "Label3", "Label4"}) {
+    for (const char* name : {"productLabel", "versionLabel", "descriptionLabel", "homepageLink"}) {
         QLabel* label = Control(window, name);
         texts[QString::fromLatin1(name)] =
             label != nullptr && label->isVisible() ? label->text() : QString();
     }
-    auto* ok = Control<QPushButton>(window, "btnOK");
-    texts[QStringLiteral("btnOK")] = ok != nullptr && ok->isVisible() ? ok->text() : QString();
+    auto* ok = Control<QPushButton>(window, "okButton");
+    texts[QStringLiteral("okButton")] = ok != nullptr && ok->isVisible() ? ok->text() : QString();
     return texts;
 }
 
@@ -86,11 +68,12 @@ bool ShowsWhole(QLabel* label) {
 class VersionWindowTest : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void init();
     void cleanup();
     void showsTheSameTextsOnEveryShowing();
     void formKeepsItsDesignAndShowsEveryTextWhole();
+    void textsUseAJapaneseFont();
     void closes_data();
     void closes();
     void centredOnItsParentAtEveryShowing();
@@ -98,7 +81,7 @@ private slots:
     void handPointerStaysOverControlsUntilTheBackground();
     void closingTakesTheHandPointerAway();
 
-private:
+  private:
     std::vector<QUrl> opened;
 };
 
@@ -115,24 +98,26 @@ void VersionWindowTest::cleanup() {
 void VersionWindowTest::showsTheSameTextsOnEveryShowing() {
     QWidget mainWindow;
     mainWindow.show();
-    TfrmVersionInfo window(&mainWindow);
-    QCOMPARE(window.objectName(), QStringLiteral("frmVersionInfo"));
+    VersionWindow window(&mainWindow);
+    QCOMPARE(window.objectName(), QStringLiteral("versionWindow"));
     QVERIFY(!window.isVisible());  // created hidden
 
     const std::map<QString, QString> expected{
         {QStringLiteral("caption"), QStringLiteral("バージョン情報")},
-        {QStringLiteral("Label1"), QStringLiteral("Zelkat")},
-        {QStringLiteral("Label2"), QStringLiteral("version 1.01 (2009/07/08)")},
-        {QStringLiteral("Label3"), QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリン"
-                                                  "ク付きの目次HTMLファイルを生成するツール")},
-        {QStringLiteral("Label4"), QStringLiteral(ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")")},
-        {QStringLiteral("btnOK"), QStringLiteral("OK")},
+        {QStringLiteral("productLabel"), QStringLiteral("Zelkat")},
+        {QStringLiteral("versionLabel"), QStringLiteral("version 1.01 (2009/07/08)")},
+        {QStringLiteral("descriptionLabel"),
+         QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリン"
+                        "ク付きの目次HTMLファイルを生成するツール")},
+        {QStringLiteral("homepageLink"),
+         QStringLiteral(ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")")},
+        {QStringLiteral("okButton"), QStringLiteral("OK")},
     };
     for (int showing = 1; showing <= 2; ++showing) {
         std::map<QString, QString> shown;
-        OnNextModal reader([&](QWidget* modal) {
+        OnNextModal([&](QWidget* modal) {
             shown = ShownTexts(modal);
-            QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(modal, "okButton"), Qt::LeftButton);
         });
         window.ShowModal();
         QCOMPARE(shown, expected);
@@ -140,7 +125,7 @@ void VersionWindowTest::showsTheSameTextsOnEveryShowing() {
 }
 
 void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
-    TfrmVersionInfo window;
+    VersionWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -152,16 +137,16 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!window.windowIcon().isNull());
 
-    QLabel* image = Control(&window, "Image1");
+    QLabel* image = Control(&window, "iconLabel");
     QCOMPARE(image->geometry(), QRect(8, 16, 64, 64));
     QVERIFY(!image->pixmap().isNull());
     QCOMPARE(image->pixmap().deviceIndependentSize().toSize(), QSize(64, 64));
 
-    QLabel* label1 = Control(&window, "Label1");
-    QLabel* label2 = Control(&window, "Label2");
-    QLabel* label3 = Control(&window, "Label3");
-    QLabel* label4 = Control(&window, "Label4");
-    auto* ok = Control<QPushButton>(&window, "btnOK");
+    QLabel* label1 = Control(&window, "productLabel");
+    QLabel* label2 = Control(&window, "versionLabel");
+    QLabel* label3 = Control(&window, "descriptionLabel");
+    QLabel* label4 = Control(&window, "homepageLink");
+    auto* ok = Control<QPushButton>(&window, "okButton");
     QCOMPARE(label1->pos(), QPoint(88, 16));
     QCOMPARE(label2->pos(), QPoint(88, 40));
     QCOMPARE(label4->pos(), QPoint(88, 64));
@@ -177,14 +162,6 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     QVERIFY(label1->font().bold() && label2->font().bold());
     QVERIFY(label4->font().underline());
     QCOMPARE(label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
-    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-    if (!japanese.isEmpty()) {
-        for (QLabel* label : {label1, label2, label3, label4}) {
-            QVERIFY2(
-                japanese.contains(QFontInfo(label->font()).family()),
-                qPrintable(label->objectName() + " uses " + QFontInfo(label->font()).family()));
-        }
-    }
 
     // Every text whole, inside the window, and no two controls overlapping.
     const QList<QWidget*> controls{image, label1, label2, label4, label3, ok};
@@ -208,6 +185,20 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     }
 }
 
+void VersionWindowTest::textsUseAJapaneseFont() {
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.isEmpty())
+        QSKIP("no font with Japanese letters is installed (Debian: fonts-ipafont-gothic)");
+    VersionWindow window;
+    for (const char* name : {"productLabel", "versionLabel", "descriptionLabel", "homepageLink"}) {
+        QLabel* label = Control(&window, name);
+        QVERIFY2(label != nullptr, name);
+        const QString family = QFontInfo(label->font()).family();
+        QVERIFY2(japanese.contains(family),
+                 qPrintable(QString::fromLatin1(name) + " uses " + family));
+    }
+}
+
 void VersionWindowTest::closes_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("OK button") << QStringLiteral("ok");
@@ -217,11 +208,11 @@ void VersionWindowTest::closes_data() {
 
 void VersionWindowTest::closes() {
     QFETCH(QString, how);
-    TfrmVersionInfo window;
+    VersionWindow window;
     bool closed = false;
-    OnNextModal closer([&](QWidget* modal) {
+    OnNextModal([&](QWidget* modal) {
         if (how == QLatin1String("ok")) {
-            QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(modal, "okButton"), Qt::LeftButton);
         } else if (how == QLatin1String("close")) {
             modal->close();
         } else {
@@ -239,12 +230,12 @@ void VersionWindowTest::centredOnItsParentAtEveryShowing() {
     mainWindow.setGeometry(40, 30, 500, 400);
     mainWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
-    TfrmVersionInfo window(&mainWindow);
+    VersionWindow window(&mainWindow);
 
     for (const QPoint& place : {QPoint(40, 30), QPoint(260, 170)}) {
         mainWindow.move(place);
         QPoint centre;
-        OnNextModal reader([&](QWidget* modal) { centre = modal->frameGeometry().center(); });
+        OnNextModal([&](QWidget* modal) { centre = modal->frameGeometry().center(); });
         window.ShowModal();
         const QPoint expected = mainWindow.frameGeometry().center();
         QVERIFY2((centre - expected).manhattanLength() <= 4,
@@ -257,10 +248,10 @@ void VersionWindowTest::centredOnItsParentAtEveryShowing() {
 }
 
 void VersionWindowTest::linkOpensTheAddressAndTheWindowStaysOpen() {
-    TfrmVersionInfo window;
+    VersionWindow window;
     bool stayedOpen = false;
-    OnNextModal clicker([&](QWidget* modal) {
-        QTest::mouseClick(Control(modal, "Label4"), Qt::LeftButton);
+    OnNextModal([&](QWidget* modal) {
+        QTest::mouseClick(Control(modal, "homepageLink"), Qt::LeftButton);
         stayedOpen = modal->isVisible() && QApplication::activeModalWidget() == modal;
     });
     window.ShowModal();
@@ -271,18 +262,19 @@ void VersionWindowTest::linkOpensTheAddressAndTheWindowStaysOpen() {
 }
 
 void VersionWindowTest::handPointerStaysOverControlsUntilTheBackground() {
-    TfrmVersionInfo window;
+    VersionWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QPoint background = Background(&window);
     QVERIFY(background != QPoint(-1, -1));
-    QLabel* link = Control(&window, "Label4");
+    QLabel* link = Control(&window, "homepageLink");
 
     QVERIFY(QApplication::overrideCursor() == nullptr);
     MoveOver(link);
     QVERIFY(PointerIsHand());
 
-    for (const char* name : {"Label1", "Label2", "Label3", "Image1", "btnOK"}) {
+    for (const char* name :
+         {"productLabel", "versionLabel", "descriptionLabel", "iconLabel", "okButton"}) {
         QWidget* control = Control<QWidget>(&window, name);
         MoveOver(control);
         QVERIFY2(PointerIsHand(), name);
@@ -302,12 +294,12 @@ void VersionWindowTest::handPointerStaysOverControlsUntilTheBackground() {
 void VersionWindowTest::closingTakesTheHandPointerAway() {
     // A pointer set by someone else before the window opened stays theirs.
     QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    TfrmVersionInfo window;
+    VersionWindow window;
     Qt::CursorShape overLink = Qt::ArrowCursor;
-    OnNextModal mover([&](QWidget* modal) {
-        MoveOver(Control(modal, "Label4"));
+    OnNextModal([&](QWidget* modal) {
+        MoveOver(Control(modal, "homepageLink"));
         overLink = QApplication::overrideCursor()->shape();
-        QTest::mouseClick(Control<QPushButton>(modal, "btnOK"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(modal, "okButton"), Qt::LeftButton);
     });
     window.ShowModal();
 
@@ -319,4 +311,4 @@ void VersionWindowTest::closingTakesTheHandPointerAway() {
 }
 
 QTEST_MAIN(VersionWindowTest)
-#include "fVersionInfo_test.moc"
+#include "VersionWindow_test.moc"

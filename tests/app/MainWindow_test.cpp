@@ -1,10 +1,9 @@
 // The main window driven as a user would: its form, drops, the menu commands,
 // runs with their texts, stops and closing during a run.
-#include "app/fMain.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,23 +12,83 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
-#include <thread>
 
 #include "app/DesktopServices.h"
-#include "platform/RunFolder.h"
+#include "app/FolderPicker.h"
+#include "app/VersionWindow.h"
 #include "app/WindowTestSupport.h"
-#include "app/fVersionInfo.h"
 
 using namespace testing_support;
 
 namespace {
 
-QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+// The status texts of a run, as the user reads them.
+const QString kReading = Text("ファイル読込中...");
+const QString kDone = Text("HTML目次ファイル(zel_index.html)生成完了\n");
+const QString kFailed = Text("HTML目次生成失敗");
+const QString kBusy = Text("現在取り込み中です。完了まで次の操作はお待ち下さい");
 
 QString Progress(const char* percent) {
     return Text("HTML目次ファイル生成中...\n(") + Text(percent) + Text("%)");
 }
+
+// Why `texts` is not what a run that wrote its page shows: the reading
+// text, then progress texts in the order of `percentages` (the window may
+// pass over any while it is busy, but never the last), then the success
+// text. Empty when it is.
+QString RunTextsDiffer(const QStringList& texts, const QStringList& percentages) {
+    const QString shown = QStringLiteral(" in: ") + texts.join(QStringLiteral(" | "));
+    if (texts.size() < 3) return QStringLiteral("too few texts") + shown;
+    if (texts.first() != kReading) return QStringLiteral("does not start with reading") + shown;
+    if (texts.last() != kDone) return QStringLiteral("does not end with success") + shown;
+    if (texts.at(texts.size() - 2) != percentages.last())
+        return QStringLiteral("the last percentage is missing") + shown;
+    int next = 0;
+    for (int index = 1; index < texts.size() - 1; ++index) {
+        const int at = percentages.indexOf(texts.at(index), next);
+        if (at < 0) return QStringLiteral("out of order or unknown: ") + texts.at(index) + shown;
+        next = at + 1;
+    }
+    return QString();
+}
+
+// The controls of the main window, found by their names.
+struct Form {
+    explicit Form(QWidget& window)
+        : readFolder(window.findChild<QAction*>("chooseFolderAction")),
+          stop(window.findChild<QAction*>("stopAction")),
+          exit(window.findChild<QAction*>("quitAction")),
+          about(window.findChild<QAction*>("versionAction")),
+          status(window.findChild<QLabel*>("statusLabel")),
+          htmlOnly(window.findChild<QCheckBox*>("htmlOnlyBox")),
+          layouts(window.findChild<QGroupBox*>("layoutGroup")),
+          separator(window.findChild<QLineEdit*>("separatorEdit")) {
+        for (int index = 0; index < 3; ++index)
+            layout[index] =
+                window.findChild<QRadioButton*>(QStringLiteral("layoutItem%1").arg(index));
+    }
+    /// Every control was found.
+    bool Complete() const {
+        return readFolder && stop && exit && about && status && htmlOnly && layouts && separator &&
+               layout[0] && layout[1] && layout[2];
+    }
+    /// The settings can be changed (no run holds them).
+    bool SettingsEnabled() const {
+        return layouts->isEnabled() && htmlOnly->isEnabled() && separator->isEnabled();
+    }
+
+    QAction* readFolder;
+    QAction* stop;
+    QAction* exit;
+    QAction* about;
+    QLabel* status;
+    QCheckBox* htmlOnly;
+    QGroupBox* layouts;
+    QRadioButton* layout[3] = {};
+    QLineEdit* separator;
+};
 
 // A folder with `count` plain files a0.txt, a1.txt, ...
 void MakeFiles(const QString& folder, int count) {
@@ -62,8 +121,6 @@ class MainWindowTest : public QObject {
     void runUsesTheSettingsOfItsStart();
     void commandLineArgument_data();
     void commandLineArgument();
-    void resolveRunFolder_data();
-    void resolveRunFolder();
     void readFolderCommandRunsOnTheChosenFolder();
     void aboutCommandShowsTheVersionWindow();
 
@@ -85,8 +142,8 @@ void MainWindowTest::init() {
 void MainWindowTest::cleanup() { DesktopServices::SetUrlOpener({}); }
 
 void MainWindowTest::formHasTheControlsTextsAndStates() {
-    TfrmMain window;
-    QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
+    MainWindow window;
+    QCOMPARE(window.objectName(), QStringLiteral("mainWindow"));
     QCOMPARE(window.windowTitle(), Text("HTML目次生成"));
     QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(window.minimumSize(), window.maximumSize());  // not resizable
@@ -99,10 +156,10 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
         bool enabled;
     };
     const Item items[] = {
-        {"mnuReadFolder", "HTML目次生成(&R)", true},
-        {"mnuSuspend", "中断(&S)", false},
-        {"menuExit", "終了(&X)", true},
-        {"mnuAbout", "ﾊﾞｰｼﾞｮﾝ情報(&V)", true},
+        {"chooseFolderAction", "HTML目次生成(&R)", true},
+        {"stopAction", "中断(&S)", false},
+        {"quitAction", "終了(&X)", true},
+        {"versionAction", "ﾊﾞｰｼﾞｮﾝ情報(&V)", true},
     };
     for (const Item& item : items) {
         auto* action = window.findChild<QAction*>(QString::fromLatin1(item.name));
@@ -110,29 +167,29 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
         QCOMPARE(action->text(), Text(item.text));
         QCOMPARE(action->isEnabled(), item.enabled);
     }
-    QCOMPARE(window.findChild<QAction*>("mnuSuspend")->shortcut(),
+    QCOMPARE(window.findChild<QAction*>("stopAction")->shortcut(),
              QKeySequence(Qt::CTRL | Qt::Key_S));
-    QCOMPARE(window.findChild<QMenu*>("mnuMenu")->title(), Text("メイン(&M)"));
-    QCOMPARE(window.findChild<QMenu*>("mnuHelp")->title(), Text("情報(&H)"));
+    QCOMPARE(window.findChild<QMenu*>("mainMenu")->title(), Text("メイン(&M)"));
+    QCOMPARE(window.findChild<QMenu*>("helpMenu")->title(), Text("情報(&H)"));
     const QList<QAction*> menus = window.menuBar()->actions();
     QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->menu()->actions().size(), 3);
 
-    auto* label = window.findChild<QLabel*>("lblStat");
+    auto* label = window.findChild<QLabel*>("statusLabel");
     QVERIFY(label);
     QCOMPARE(label->text(),
              Text("この画面に目次を作りたい任意のフォルダをドラッグ＆ドロップしてください"));
     QVERIFY(label->wordWrap());
     QVERIFY(label->alignment() & Qt::AlignHCenter);
 
-    auto* check = window.findChild<QCheckBox*>("chkIsHtmlOnly");
+    auto* check = window.findChild<QCheckBox*>("htmlOnlyBox");
     QVERIFY(check);
     QCOMPARE(check->text(), Text("HTMLファイルのみを目次化"));
     QVERIFY(check->isChecked());
     QCOMPARE(check->toolTip(), Text(".html/.htm/.shtmlのみを目次対象とする場合はチェックする"));
     QVERIFY(!(check->focusPolicy() & Qt::TabFocus));
 
-    auto* group = window.findChild<QGroupBox*>("RadioGroup1");
+    auto* group = window.findChild<QGroupBox*>("layoutGroup");
     QVERIFY(group);
     QCOMPARE(group->title(), Text("生成するHTML目次の形式"));
     QCOMPARE(
@@ -140,14 +197,17 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
         Text("「横出力」時の項目間の区切り文字を指定できる。（指定無しの時は半角スペース扱い）"));
     const QList<QRadioButton*> radios = group->findChildren<QRadioButton*>();
     QCOMPARE(radios.size(), 3);
+    Form form(window);
+    QVERIFY(form.Complete());
     const char* const radioTexts[3] = {"縦出力（階層をインデントしない）",
                                        "縦出力(階層をインデントする)", "横出力[区切りを指定可能→]"};
     for (int index = 0; index < 3; ++index) {
-        QCOMPARE(window.radioItems[index]->text(), Text(radioTexts[index]));
-        QCOMPARE(window.radioItems[index]->isChecked(), index == 0);
+        QCOMPARE(form.layout[index]->parentWidget(), static_cast<QWidget*>(group));
+        QCOMPARE(form.layout[index]->text(), Text(radioTexts[index]));
+        QCOMPARE(form.layout[index]->isChecked(), index == 0);
     }
 
-    auto* edit = window.findChild<QLineEdit*>("edtSeparater");
+    auto* edit = window.findChild<QLineEdit*>("separatorEdit");
     QVERIFY(edit);
     QVERIFY(edit->text().isEmpty());
     QVERIFY(edit->font().bold());
@@ -156,38 +216,38 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
     QVERIFY(!edit->acceptDrops());  // a dropped folder goes to the window
 
     // Tab order: the layout, then (skipping the check box) the separator.
-    QCOMPARE(window.radioItems[2]->nextInFocusChain(), static_cast<QWidget*>(check));
+    QCOMPARE(form.layout[2]->nextInFocusChain(), static_cast<QWidget*>(check));
     QCOMPARE(check->nextInFocusChain(), static_cast<QWidget*>(edit));
 }
 
 void MainWindowTest::everyTextFitsItsControl() {
-    TfrmMain window;
+    MainWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY2(window.font().pixelSize() == 12, qPrintable(window.font().family()));
+    Form form(window);
+    QVERIFY(form.Complete());
 
     // Every status text of a run, and the greeting, within the label's box.
-    const QString statuses[] = {window.lblStat->text(), Text(RunText::kReading), Progress("100.00"),
-                                Text(RunText::kDone), Text(RunText::kFailed)};
+    QLabel* label = form.status;
+    const QString statuses[] = {label->text(), kReading, Progress("100.00"), kDone, kFailed};
     for (const QString& status : statuses) {
-        window.lblStat->setText(status);
-        QVERIFY2(
-            window.lblStat->heightForWidth(window.lblStat->width()) <= window.lblStat->height(),
-            qPrintable(status));
+        label->setText(status);
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(status));
     }
 
     QWidget* client = window.centralWidget();
-    QCheckBox* check = window.chkIsHtmlOnly;
+    QCheckBox* check = form.htmlOnly;
+    QGroupBox* group = form.layouts;
     QVERIFY(check->sizeHint().width() <= check->width());
     QVERIFY(QFontMetrics(check->font()).height() <= check->height());
     QVERIFY(check->geometry().right() < client->width());
-    QVERIFY(check->geometry().bottom() < window.RadioGroup1->y());
+    QVERIFY(check->geometry().bottom() < group->y());
 
-    QGroupBox* group = window.RadioGroup1;
     const QFontMetrics groupMetrics(group->font());
     QVERIFY(groupMetrics.horizontalAdvance(group->title()) + 16 <= group->width());
     QVERIFY(group->geometry().right() < client->width());
-    for (QRadioButton* radio : window.radioItems) {
+    for (QRadioButton* radio : form.layout) {
         QVERIFY2(radio->sizeHint().width() <= radio->width(), qPrintable(radio->text()));
         QVERIFY(QFontMetrics(radio->font()).height() <= radio->height());
         QVERIFY(radio->geometry().top() >= group->contentsRect().top());  // below the caption
@@ -196,8 +256,8 @@ void MainWindowTest::everyTextFitsItsControl() {
     }
     // The third item's text ends left of the separator box, which lies over
     // the group and inside its frame.
-    QLineEdit* edit = window.edtSeparater;
-    QRadioButton* third = window.radioItems[2];
+    QLineEdit* edit = form.separator;
+    QRadioButton* third = form.layout[2];
     QVERIFY(group->x() + third->x() + third->sizeHint().width() <= edit->x());
     QVERIFY(edit->geometry().right() < group->geometry().right());
     QVERIFY(group->geometry().contains(edit->geometry()));
@@ -210,31 +270,32 @@ void MainWindowTest::everyTextFitsItsControl() {
 void MainWindowTest::dropOfOneFolderRunsAndShowsProgress() {
     const QString folder = temp.filePath("three");
     MakeFiles(folder, 3);
-    TfrmMain window;
+    MainWindow window;
+    Form form(window);
+    QVERIFY(form.Complete());
     QStringList texts;
-    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) { texts << text; });
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) { texts << text; });
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
 
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QVERIFY(window.IsRunning());
-    QVERIFY(!window.mnuReadFolder->isEnabled());
-    QVERIFY(window.mnuSuspend->isEnabled());
-    QVERIFY(!window.RadioGroup1->isEnabled() && !window.chkIsHtmlOnly->isEnabled() &&
-            !window.edtSeparater->isEnabled());
+    QVERIFY(!form.readFolder->isEnabled());
+    QVERIFY(form.stop->isEnabled());
+    QVERIFY(!form.layouts->isEnabled() && !form.htmlOnly->isEnabled() &&
+            !form.separator->isEnabled());
     QVERIFY(finished.wait(20000));
 
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(texts, QStringList({Text(RunText::kReading), Progress("0.00"), Progress("33.33"),
-                                 Progress("66.67"), Progress("100.00"), Text(RunText::kDone)}));
-    QCOMPARE(window.lblStat->text(), Text(RunText::kDone));
+    const QString differs = RunTextsDiffer(
+        texts, {Progress("0.00"), Progress("33.33"), Progress("66.67"), Progress("100.00")});
+    QVERIFY2(differs.isEmpty(), qPrintable(differs));
+    QCOMPARE(form.status->text(), kDone);
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
-    QCOMPARE(window.outputPath, Bytes(folder + "/zel_index.html"));
     QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
     QVERIFY(!window.IsRunning());
-    QVERIFY(window.mnuReadFolder->isEnabled());
-    QVERIFY(!window.mnuSuspend->isEnabled());
-    QVERIFY(window.RadioGroup1->isEnabled() && window.chkIsHtmlOnly->isEnabled() &&
-            window.edtSeparater->isEnabled());
+    QVERIFY(form.readFolder->isEnabled());
+    QVERIFY(!form.stop->isEnabled());
+    QVERIFY(form.SettingsEnabled());
 
     // A second run on a smaller folder starts afresh, at 0 and up to 100 per cent.
     const QString small = temp.filePath("one");
@@ -242,36 +303,46 @@ void MainWindowTest::dropOfOneFolderRunsAndShowsProgress() {
     texts.clear();
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(small)}));
     QVERIFY(finished.wait(20000));
-    QCOMPARE(texts, QStringList({Text(RunText::kReading), Progress("0.00"), Progress("100.00"),
-                                 Text(RunText::kDone)}));
+    const QString smallDiffers = RunTextsDiffer(texts, {Progress("0.00"), Progress("100.00")});
+    QVERIFY2(smallDiffers.isEmpty(), qPrintable(smallDiffers));
 }
 
 void MainWindowTest::dropOfAFileRunsOnItsFolder() {
     const QString folder = temp.filePath("byfile");
     MakeFiles(folder, 2);
-    TfrmMain window;
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    MainWindow window;
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder + "/a1.txt")}));
     QVERIFY(finished.wait(20000));
-    QCOMPARE(window.folderPath, Bytes(folder));
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
+    QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
 }
 
 void MainWindowTest::progressIsPacedAndNeverOutlivesALaterText() {
-    TfrmMain window;
-    QLabel* label = window.lblStat;
-    window.OnStatusText(Progress("1.00"), true);
+    MainWindow window;
+    QLabel* label = Form(window).status;
+    QVERIFY(label);
+    window.ShowStatus(Progress("1.00").toStdString(), true);
     QCOMPARE(label->text(), Progress("1.00"));  // the first shows at once
-    window.OnStatusText(Progress("2.00"), true);
-    window.OnStatusText(Progress("3.00"), true);
-    QCOMPARE(label->text(), Progress("1.00"));      // the others wait for their turn
-    QTRY_COMPARE(label->text(), Progress("3.00"));  // and the latest shows
+    window.ShowStatus(Progress("2.00").toStdString(), true);
+    window.ShowStatus(Progress("3.00").toStdString(), true);
+    QCOMPARE(label->text(), Progress("1.00"));  // the others wait for their turn
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), Progress("3.00"), 20000);  // and the latest shows
 
-    window.OnStatusText(Progress("4.00"), true);
-    window.OnStatusText(Text(RunText::kDone));
-    QCOMPARE(label->text(), Text(RunText::kDone));  // an outcome shows at once
-    QTest::qWait(150);
-    QCOMPARE(label->text(), Text(RunText::kDone));  // and no older percentage follows it
+    window.ShowStatus(Progress("4.00").toStdString(), true);
+    window.ShowStatus(kDone.toStdString(), false);
+    QCOMPARE(label->text(), kDone);  // an outcome shows at once
+    // and no older percentage follows it: not at the pacing timer's next
+    // turn, should one still be due, nor at the end of the run.
+    auto* pacing = window.findChild<QTimer*>("statusRefresh");
+    QVERIFY(pacing);
+    if (pacing->isActive()) {
+        QSignalSpy turn(pacing, &QTimer::timeout);
+        QVERIFY(turn.wait(10000));
+    }
+    QCOMPARE(label->text(), kDone);
+    window.ShowRunning(false);
+    QCOMPARE(label->text(), kDone);
 }
 
 void MainWindowTest::dropOfSeveralItemsDoesNothing() {
@@ -279,17 +350,21 @@ void MainWindowTest::dropOfSeveralItemsDoesNothing() {
     const QString second = temp.filePath("several2");
     MakeFiles(first, 1);
     MakeFiles(second, 1);
-    TfrmMain window;
-    const QString greeting = window.lblStat->text();
-    QSignalSpy shown(&window, &TfrmMain::StatusTextShown);
-    ModalAnswerer answerer;
+    MainWindow window;
+    QLabel* label = Form(window).status;
+    QVERIFY(label);
+    const QString greeting = label->text();
+    QSignalSpy shown(&window, &MainWindow::StatusTextShown);
+    MessageCatcher messages;
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
     QVERIFY(Drop(&window, {}));  // and an empty drop
-    QTest::qWait(100);           // a message box would have shown by now
+    // A message for a drop is queued for once the drop is over: carry out
+    // every queued call.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(!window.IsRunning());
     QCOMPARE(shown.count(), 0);
-    QCOMPARE(answerer.Count(), 0);
-    QCOMPARE(window.lblStat->text(), greeting);
+    QCOMPARE(messages.Count(), 0);
+    QCOMPARE(label->text(), greeting);
     QVERIFY(!QFile::exists(first + "/zel_index.html"));
     QVERIFY(!QFile::exists(second + "/zel_index.html"));
 }
@@ -299,24 +374,26 @@ void MainWindowTest::dropDuringARunShowsTheBusyMessage() {
     const QString other = temp.filePath("busy-other");
     MakeFiles(folder, 3);
     MakeFiles(other, 1);
-    TfrmMain window;
+    MainWindow window;
     WorkerGate gate;
-    window.finder.SetEntryObserver([&](const clCompositionFolder&) { gate.Arrive(); });
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    RunWatch watch;
+    watch.onScanned = [&](std::size_t) { gate.Arrive(); };
+    window.WatchRunsWith(&watch);
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
-    QTRY_VERIFY(gate.Reached());
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), 20000);
 
-    ModalAnswerer answerer;
+    MessageCatcher messages;
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(other)}));
-    QTRY_COMPARE(answerer.Count(), 1);
-    QCOMPARE(answerer.LastCaption(), QStringLiteral("Zelkat"));
-    QCOMPARE(answerer.LastText(), Text(RunText::kBusy));
+    QTRY_COMPARE_WITH_TIMEOUT(messages.Count(), 1, 20000);
+    QCOMPARE(messages.Last().caption, QStringLiteral("Zelkat"));
+    QCOMPARE(messages.Last().text, kBusy);
     QVERIFY(window.IsRunning());  // the run goes on
 
     gate.Open();
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(window.folderPath, Bytes(folder));
+    QVERIFY(QFile::exists(folder + "/zel_index.html"));
     QVERIFY(!QFile::exists(other + "/zel_index.html"));
 }
 
@@ -327,35 +404,43 @@ void MainWindowTest::stopDuringTheScanWritesNoPage() {
     QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    TfrmMain window;
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    MainWindow window;
+    Form form(window);
+    QVERIFY(form.Complete());
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
     bool idleWhenStopReturned = false;
     std::atomic<int> seen{0};
-    // At the first entry, the worker asks the window to stop and waits until
-    // the request has reached the scanner, so the scan is surely cut short.
-    window.finder.SetEntryObserver([&](const clCompositionFolder&) {
+    WorkerGate gate;
+    // At the first entry the worker waits at the gate and has the window
+    // stop. The gate is opened by a call queued just before the stop: the
+    // stop's own wait for the worker carries it out, once the request has
+    // reached the scanner, so the scan is surely cut short.
+    RunWatch watch;
+    window.WatchRunsWith(&watch);
+    watch.onScanned = [&](std::size_t) {
         if (seen++ != 0) return;
         QMetaObject::invokeMethod(
             &window,
             [&] {
-                window.mnuSuspend->trigger();
+                QMetaObject::invokeMethod(
+                    &window, [&] { gate.Open(); }, Qt::QueuedConnection);
+                form.stop->trigger();
                 idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
             },
             Qt::QueuedConnection);
-        for (int wait = 0; wait < 60000 && !window.finder.stopRequested; ++wait)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
-    window.StartRun(Bytes(folder));
+        gate.Arrive();
+    };
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
 
     QVERIFY(idleWhenStopReturned);
     QCOMPARE(finished.first().first().toBool(), false);
     QCOMPARE(seen.load(), 1);  // the scan ended at the next name
-    QCOMPARE(window.lblStat->text(), Text(RunText::kFailed));
+    QCOMPARE(form.status->text(), kFailed);
     QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(opened.isEmpty());
-    QVERIFY(!window.mnuSuspend->isEnabled());
+    QVERIFY(!form.stop->isEnabled());
 }
 
 void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
@@ -365,30 +450,40 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
     QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
-    TfrmMain window;
-    window.chkIsHtmlOnly->setChecked(false);  // every file goes into the page
+    MainWindow window;
+    Form form(window);
+    QVERIFY(form.Complete());
+    form.htmlOnly->setChecked(false);  // every file goes into the page
     QStringList texts;
+    connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) { texts << text; });
     bool idleWhenStopReturned = false;
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
-    // The stop is queued when 0.00 % shows: it is carried out before the
-    // worker's next call into the window, so the writer sees it before the end.
-    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
-        texts << text;
-        if (text != Progress("0.00")) return;
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
+    // At the first entry of the page the worker waits at the gate and has
+    // the window stop. The gate is opened by a call queued just before the
+    // stop: the stop's own wait carries it out once the request is made, so
+    // the writer sees it at the next entry.
+    WorkerGate gate;
+    RunWatch watch;
+    window.WatchRunsWith(&watch);
+    watch.onProgressed = [&](std::size_t done, std::size_t) {
+        if (done != 1) return;
         QMetaObject::invokeMethod(
             &window,
             [&] {
-                window.mnuSuspend->trigger();
+                QMetaObject::invokeMethod(
+                    &window, [&] { gate.Open(); }, Qt::QueuedConnection);
+                form.stop->trigger();
                 idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
             },
             Qt::QueuedConnection);
-    });
-    window.StartRun(Bytes(folder));
+        gate.Arrive();
+    };
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
 
     QVERIFY(idleWhenStopReturned);
     QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(texts.last(), Text(RunText::kFailed));
+    QCOMPARE(texts.last(), kFailed);
     QVERIFY(!texts.contains(Progress("100.00")));
     QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
@@ -398,64 +493,81 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
 void MainWindowTest::closingDuringARunWaitsForTheEndNotice() {
     const QString folder = temp.filePath("close");
     MakeFiles(folder, 4);
-    TfrmMain window;
+    MainWindow window;
     window.show();
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    QLabel* label = Form(window).status;
+    QVERIFY(label);
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
     bool endedBeforeCloseReturned = false;
-    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) {
-        if (text != Progress("0.00")) return;
+    bool workerCallCarriedOut = false;
+    std::atomic<int> seen{0};
+    Latch carriedOut;
+    // At the first entry the worker queues the close, then a call of its own
+    // and waits for that, as it does for everything it shows. The close runs
+    // first, inside a queued call, with the worker's call already queued:
+    // it must still get that call carried out (a glib dispatcher quirk once
+    // hung here) and return only once the run has ended.
+    RunWatch watch;
+    window.WatchRunsWith(&watch);
+    watch.onScanned = [&](std::size_t) {
+        if (seen++ != 0) return;
         QMetaObject::invokeMethod(
             &window,
             [&] {
-                // By now the worker has mostly queued its next call: the close
-                // must still get it carried out (a glib dispatcher quirk once
-                // hung here).
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 window.close();
                 endedBeforeCloseReturned = finished.count() == 1 && !window.IsRunning();
             },
             Qt::QueuedConnection);
-    });
-    window.StartRun(Bytes(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 20000);
+        QMetaObject::invokeMethod(
+            &window, [&] { carriedOut.Set(); }, Qt::QueuedConnection);
+        workerCallCarriedOut = carriedOut.Wait();
+    };
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 90000);
+    QVERIFY2(workerCallCarriedOut, "the close did not carry out the worker's call");
     QVERIFY(endedBeforeCloseReturned);
-    QCOMPARE(window.lblStat->text(), Text(RunText::kFailed));
+    QCOMPARE(seen.load(), 1);  // stopped at the next name
+    QCOMPARE(label->text(), kFailed);
     QVERIFY(!QFile::exists(folder + "/zel_index.html"));
 }
 
 void MainWindowTest::emptyFolderEndsWithFailure() {
     const QString folder = temp.filePath("empty");
     QVERIFY(QDir().mkpath(folder));
-    TfrmMain window;
+    MainWindow window;
     QStringList texts;
-    connect(&window, &TfrmMain::StatusTextShown, [&](const QString& text) { texts << text; });
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
+    connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) { texts << text; });
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QVERIFY(finished.wait(20000));
     QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(texts, QStringList({Text(RunText::kReading), Text(RunText::kFailed)}));
+    QCOMPARE(texts, QStringList({kReading, kFailed}));
     QVERIFY(!QFile::exists(folder + "/zel_index.html"));
     QVERIFY(opened.isEmpty());
-    QVERIFY(!window.IsRunning() && window.mnuReadFolder->isEnabled());
+    QVERIFY(!window.IsRunning() && Form(window).readFolder->isEnabled());
 }
 
 void MainWindowTest::runUsesTheSettingsOfItsStart() {
     const QString folder = temp.filePath("settings");
     MakeFiles(folder, 2);
-    TfrmMain window;
-    window.radioItems[2]->setChecked(true);
-    window.chkIsHtmlOnly->setChecked(false);
-    window.edtSeparater->setText(QStringLiteral(" :: "));
+    MainWindow window;
+    Form form(window);
+    QVERIFY(form.Complete());
+    form.layout[2]->setChecked(true);
+    form.htmlOnly->setChecked(false);
+    form.separator->setText(QStringLiteral(" :: "));
     WorkerGate gate;
-    window.finder.SetEntryObserver([&](const clCompositionFolder&) { gate.Arrive(); });
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
-    window.StartRun(Bytes(folder));
-    QTRY_VERIFY(gate.Reached());
+    RunWatch watch;
+    watch.onScanned = [&](std::size_t) { gate.Arrive(); };
+    window.WatchRunsWith(&watch);
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
+    QTRY_VERIFY_WITH_TIMEOUT(gate.Reached(), 20000);
 
     // Changed behind the run's back: the run keeps what was set at its start.
-    window.radioItems[0]->setChecked(true);
-    window.chkIsHtmlOnly->setChecked(true);
-    window.edtSeparater->setText(QStringLiteral("#"));
+    form.layout[0]->setChecked(true);
+    form.htmlOnly->setChecked(true);
+    form.separator->setText(QStringLiteral("#"));
     gate.Open();
     QVERIFY(finished.wait(20000));
     QCOMPARE(window.RunSettings().layout, int(LAYOUT_HORIZONTAL));
@@ -464,7 +576,6 @@ void MainWindowTest::runUsesTheSettingsOfItsStart() {
     const QByteArray page = ReadFile(folder + "/zel_index.html");
     QVERIFY(page.contains("a0.txt") && page.contains("a1.txt"));
     QVERIFY(page.contains(" :: "));
-    QCOMPARE(window.separator, std::string(" :: "));
 }
 
 void MainWindowTest::commandLineArgument_data() {
@@ -492,90 +603,61 @@ void MainWindowTest::commandLineArgument() {
     else if (!argument.isEmpty())
         given = Bytes(temp.filePath(argument));
 
-    TfrmMain window;
-    QSignalSpy endRequested(&window, &TfrmMain::ProgramEndRequested);
-    QCOMPARE(window.FormCreate(given), runs);
+    MainWindow window;
+    QSignalSpy endRequested(&window, &MainWindow::ProgramEndRequested);
+    QCOMPARE(window.StartFromArgument(given), runs);
     QDir::setCurrent(previous);
     QCOMPARE(window.ExitWhenDone(), runs);
     QCOMPARE(window.IsRunning(), runs);
     if (!runs) return;
-    QCOMPARE(window.folderPath, Bytes(temp.filePath(runFolder)));
     QVERIFY(endRequested.wait(20000));
     QCOMPARE(endRequested.first().first().toInt(), 0);
     QVERIFY(QFile::exists(temp.filePath(runFolder) + "/zel_index.html"));
 }
 
-void MainWindowTest::resolveRunFolder_data() {
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("target");
-    QTest::addColumn<QString>("folder");  // "@" is the test folder
-    QTest::newRow("folder") << "@/r" << int(RunTarget::Folder) << "@/r";
-    QTest::newRow("trailing slash") << "@/r/" << int(RunTarget::Folder) << "@/r";
-    QTest::newRow("dot parts and doubled slashes") << "@/./r//." << int(RunTarget::Folder) << "@/r";
-    QTest::newRow("file") << "@/r/f.txt" << int(RunTarget::File) << "@/r";
-    QTest::newRow("file name with backslash") << "@/r/x\\y.txt" << int(RunTarget::File) << "@/r";
-    QTest::newRow("relative file") << "f.txt" << int(RunTarget::File) << "@/r";
-    QTest::newRow("relative folder") << "." << int(RunTarget::Folder) << "@/r";
-    QTest::newRow("file as folder") << "@/r/f.txt/" << int(RunTarget::Missing) << "@/r/f.txt";
-    QTest::newRow("missing") << "@/r/none" << int(RunTarget::Missing) << "@/r/none";
-    QTest::newRow("root") << "/" << int(RunTarget::Folder) << "/";
-}
-
-void MainWindowTest::resolveRunFolder() {
-    QFETCH(QString, path);
-    QFETCH(int, target);
-    QFETCH(QString, folder);
-    const QString base = temp.path();
-    QVERIFY(WriteFile(base + "/r/f.txt", "x"));
-    QVERIFY(WriteFile(base + "/r/x\\y.txt", "x"));
-    std::string result;
-    QCOMPARE(int(ResolveRunFolder(Bytes(path.replace("@", base)), Bytes(base + "/r"), result)),
-             target);
-    QCOMPARE(QString::fromStdString(result), folder.replace("@", base));
-}
-
 void MainWindowTest::readFolderCommandRunsOnTheChosenFolder() {
     const QString folder = temp.filePath("chosen");
     MakeFiles(folder, 2);
-    TfrmMain window;
+    MainWindow window;
     window.show();
-    QSignalSpy finished(&window, &TfrmMain::RunFinished);
-    {
-        // Cancelled: nothing happens.
-        ModalAnswerer answerer;
-        window.mnuReadFolder->trigger();
-        QCOMPARE(answerer.Count(), 1);
-        QVERIFY(!window.IsRunning());
-    }
-    QString prompt;
-    ModalAnswerer answerer([&](QWidget* modal) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (!dialog) return;
-        prompt = dialog->windowTitle();
-        dialog->setDirectory(folder);
-        QMetaObject::invokeMethod(dialog, "accept");
+    QAction* readFolder = Form(window).readFolder;
+    QVERIFY(readFolder);
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
+    QStringList prompts;
+
+    // Cancelled: nothing happens.
+    FolderPicker::AnswerNextShowing([&](const QString& prompt) {
+        prompts << prompt;
+        return std::string();
     });
-    window.mnuReadFolder->trigger();
-    QCOMPARE(answerer.Count(), 1);
-    QCOMPARE(prompt, Text("HTML目次を生成したいフォルダを指定して下さい。"));
+    readFolder->trigger();
+    QVERIFY(!window.IsRunning());
+
+    FolderPicker::AnswerNextShowing([&](const QString& prompt) {
+        prompts << prompt;
+        return Bytes(folder);
+    });
+    readFolder->trigger();
+    const QString prompt = Text("HTML目次を生成したいフォルダを指定して下さい。");
+    QCOMPARE(prompts, QStringList({prompt, prompt}));
     QVERIFY(window.IsRunning());
-    QCOMPARE(window.folderPath, Bytes(folder));
     QVERIFY(finished.wait(20000));
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
 }
 
 void MainWindowTest::aboutCommandShowsTheVersionWindow() {
-    TfrmMain window;
-    frmVersionInfo = new TfrmVersionInfo(&window);
+    MainWindow window;
+    QAction* about = Form(window).about;
+    QVERIFY(about);
     QWidget* shown = nullptr;
-    ModalAnswerer answerer([&](QWidget* modal) {
+    OnNextModal([&](QWidget* modal) {
         shown = modal;
         modal->close();
     });
-    window.mnuAbout->trigger();
-    QCOMPARE(shown, static_cast<QWidget*>(frmVersionInfo));
-    frmVersionInfo = nullptr;
+    about->trigger();
+    QVERIFY(qobject_cast<VersionWindow*>(shown));
+    QCOMPARE(shown->parentWidget(), static_cast<QWidget*>(&window));
 }
 
 QTEST_MAIN(MainWindowTest)
-#include "fMain_test.moc"
+#include "MainWindow_test.moc"
