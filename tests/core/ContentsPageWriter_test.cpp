@@ -1,11 +1,13 @@
 #include "contents/ContentsPageWriter.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -95,6 +97,7 @@ void MakeWorkedExample(const TempDir& dir) {
     dir.WriteFile("docs/b.txt", "plain text\n");
 }
 
+#ifndef _WIN32
 // Runs `work` in a forked child, as uid/gid 65534 when `unprivileged` (so
 // permission bits apply although the tests run as root), and hands back
 // what it reported. The child reports "result\nsteps\nerror".
@@ -140,6 +143,7 @@ ChildReport RunInChild(bool unprivileged, const std::function<WriterRun()>& work
     report.error = text.substr(second + 1);
     return report;
 }
+#endif  // _WIN32
 
 TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
     const struct {
@@ -161,7 +165,7 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         WriterRun run = Write(dir.path(), Settings(c.layout, false));
         ASSERT_EQ(run.result, 1) << run.outcome.error;
         EXPECT_EQ(Page(dir.path()), golden);
-        EXPECT_EQ(ContentsPagePath(dir.path()), dir.path() + "/zel_index.html");
+        EXPECT_EQ(ContentsPagePath(dir.path()), dir / "zel_index.html");
         EXPECT_EQ(run.steps, 4);
 
         // The page does not list itself, nor a temporary page a killed run
@@ -327,6 +331,9 @@ TEST(ContentsPageWriter, SeparatorGoesBetweenNeighboursOnly) {
     }
 }
 
+// A name with '"' is refused by Windows, modes and the POSIX reasons are
+// POSIX only; the Windows tests check failures with their own texts.
+#ifndef _WIN32
 TEST(ContentsPageWriter, HostileNamesAndTitlesCannotBreakThePage) {
     TempDir dir;
     dir.WriteFile("x&y #1.txt", "");
@@ -354,6 +361,7 @@ TEST(ContentsPageWriter, NewPageGetsTheModeTheUmaskAllows) {
         EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
     }
 }
+#endif  // _WIN32
 
 TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
     // Stops seen before an entry, while a page is read, and before the fixed lines.
@@ -384,6 +392,7 @@ TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
     }
 }
 
+#ifndef _WIN32
 TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
     if (geteuid() == 0 && !CanDropPrivileges()) GTEST_SKIP() << "cannot drop root privileges";
     const struct {
@@ -457,5 +466,6 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
     EXPECT_EQ(Page(dir.path()), kEarlierPage);
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
 }
+#endif  // _WIN32
 
 }  // namespace

@@ -45,13 +45,16 @@ TEST(ContentsRun, TellsTheScanThenEachEntryThenTheEnd) {
     const Result<RunOutcome> result = RunContents(dir.path(), ContentsSettings{}, stop, recorder);
     EXPECT_TRUE(result.Is(RunOutcome::PageWritten));
     EXPECT_EQ(result.error, "");
-    EXPECT_EQ(recorder.heard, (std::vector<std::string>{"scanned 1", "scanned 2", "scanned 3",
-                                                        "progress 0/3", "progress 1/3",
-                                                        "progress 2/3", "progress 3/3", "ended 0 "}));
+    EXPECT_EQ(recorder.heard, (std::vector<std::string>{
+                                  "scanned 1", "scanned 2", "scanned 3", "progress 0/3",
+                                  "progress 1/3", "progress 2/3", "progress 3/3", "ended 0 "}));
     EXPECT_NE(ReadWholeFile(dir / "zel_index.html").find("<a href=\"a.html\">A</a>"),
               std::string::npos);
 }
 
+// The system's reasons in these two are those of POSIX; the Windows tests
+// check the same endings with the texts of Windows.
+#ifndef _WIN32
 TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
     TempDir dir;
     dir.MakeFolder("empty");
@@ -61,7 +64,8 @@ TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
         std::string error;
     } cases[] = {
         {dir / "empty", "folder " + (dir / "empty") + " is empty: no page written"},
-        {dir / "missing", "cannot list folder " + (dir / "missing") + ": No such file or directory"},
+        {dir / "missing",
+         "cannot list folder " + (dir / "missing") + ": No such file or directory"},
         {dir / "file.txt", "cannot list folder " + (dir / "file.txt") + ": Not a directory"},
     };
     for (const auto& c : cases) {
@@ -75,6 +79,7 @@ TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
     }
     EXPECT_EQ(ListFolder(dir / "empty"), std::vector<std::string>{});
 }
+#endif  // _WIN32
 
 TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
     for (const bool duringScan : {true, false}) {
@@ -95,7 +100,8 @@ TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
         EXPECT_TRUE(result.Is(RunOutcome::Stopped));
         EXPECT_EQ(recorder.heard.back(), "ended 1 ");
         if (duringScan) {
-            EXPECT_EQ(recorder.heard, (std::vector<std::string>{"scanned 1", "scanned 2", "ended 1 "}));
+            EXPECT_EQ(recorder.heard,
+                      (std::vector<std::string>{"scanned 1", "scanned 2", "ended 1 "}));
         }
         EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), kEarlierPage);
         EXPECT_EQ(ListFolder(dir.path()),
@@ -103,6 +109,7 @@ TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
     }
 }
 
+#ifndef _WIN32
 TEST(ContentsRun, AFailedPageIsAFailureNamingTheFile) {
     TempDir dir;
     dir.WriteFile("a.txt", "");
@@ -113,5 +120,6 @@ TEST(ContentsRun, AFailedPageIsAFailureNamingTheFile) {
     EXPECT_TRUE(result.Is(RunOutcome::Failed));
     EXPECT_EQ(result.error, "cannot replace " + (dir / "zel_index.html") + ": Is a directory");
 }
+#endif  // _WIN32
 
 }  // namespace

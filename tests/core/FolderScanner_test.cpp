@@ -1,6 +1,8 @@
 #include "scan/FolderScanner.h"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,8 @@ using Row = std::tuple<unsigned, std::string, bool>;  // level, name, is a folde
 
 std::vector<Row> Rows(const std::vector<ScanEntry>& entries) {
     std::vector<Row> rows;
-    for (const ScanEntry& entry : entries) rows.emplace_back(entry.level, entry.name, entry.isFolder);
+    for (const ScanEntry& entry : entries)
+        rows.emplace_back(entry.level, entry.name, entry.isFolder);
     return rows;
 }
 
@@ -35,11 +38,11 @@ TEST(FolderScanner, WalksDepthFirstWithLevels) {
     dir.WriteFile("z.htm", "");
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "a.html", kFile},
-                                            {1, "pics", kFolder},
-                                            {2, "b.jpg", kFile},
-                                            {1, "z.htm", kFile},
-                                        }));
+                                             {1, "a.html", kFile},
+                                             {1, "pics", kFolder},
+                                             {2, "b.jpg", kFile},
+                                             {1, "z.htm", kFile},
+                                         }));
 }
 
 TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
@@ -49,14 +52,17 @@ TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
     dir.WriteFile("..twodots", "");
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "..twodots", kFile},
-                                            {1, ".config", kFolder},
-                                            {2, "deep", kFolder},
-                                            {3, "x", kFile},
-                                            {1, ".hidden", kFile},
-                                        }));
+                                             {1, "..twodots", kFile},
+                                             {1, ".config", kFolder},
+                                             {2, "deep", kFolder},
+                                             {3, "x", kFile},
+                                             {1, ".hidden", kFile},
+                                         }));
 }
 
+// Names that differ only in case, bytes that are no UTF-8, the system's
+// reasons and links made with symlink(2): the Windows tests have their own.
+#ifndef _WIN32
 TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
     TempDir dir;
     for (const char* name : {"b", "B.txt", "a", "A", "_x", "Zeta", "\xe8\xa1\xa8", "10", "9"})
@@ -66,7 +72,7 @@ TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
     for (const auto& row : Scan(scanner, dir.path())) names.push_back(std::get<1>(row));
     // Letters compare upper-cased, so "_" (0x5F) follows them; ties by raw bytes.
     EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "A", "a", "b", "B.txt", "Zeta", "_x",
-                                                "\xe8\xa1\xa8"}));
+                                               "\xe8\xa1\xa8"}));
 }
 
 TEST(FolderScanner, NamesKeepEveryByte) {
@@ -107,6 +113,7 @@ TEST(FolderScanner, AnUnlistableFolderCountsAsEmptyAndIsNamed) {
     EXPECT_EQ(empty.error, "");
     EXPECT_TRUE(scanner.Entries().empty());
 }
+#endif  // _WIN32
 
 TEST(FolderScanner, StopBeforeTheScanFindsNothing) {
     TempDir dir;
@@ -145,6 +152,7 @@ TEST(FolderScanner, StopDuringANestedScanKeepsWhatWasFound) {
     EXPECT_EQ(Scan(scanner, dir.path()).size(), 7u);
 }
 
+#ifndef _WIN32
 TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     TempDir dir;
     dir.WriteFile("a/inner.txt", "");
@@ -155,22 +163,27 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     ASSERT_EQ(symlink("nowhere", (dir / "a/dangling").c_str()), 0);
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "a", kFolder},
-                                            {2, "dangling", kFile},
-                                            {2, "inner.txt", kFile},
-                                            {2, "self", kFolder},
-                                            {2, "sibling", kFolder},
-                                            {3, "other.txt", kFile},
-                                            {2, "up", kFolder},
-                                            {1, "c", kFolder},
-                                            {2, "other.txt", kFile},
-                                        }));
+                                             {1, "a", kFolder},
+                                             {2, "dangling", kFile},
+                                             {2, "inner.txt", kFile},
+                                             {2, "self", kFolder},
+                                             {2, "sibling", kFolder},
+                                             {3, "other.txt", kFile},
+                                             {2, "up", kFolder},
+                                             {1, "c", kFolder},
+                                             {2, "other.txt", kFile},
+                                         }));
 }
+#endif  // _WIN32
 
 TEST(FolderScanner, DeepTreesPastPathMaxAreWalkedWhole) {
     TempDir dir;
-    const int depth = 2000;
-    MakeDeepTree(dir.path(), depth, "dd", "leaf.txt", "");  // about 6000 bytes of path
+#ifdef _WIN32
+    const int depth = 300;  // about 900 characters of path, past MAX_PATH (260)
+#else
+    const int depth = 2000;  // about 6000 bytes of path, past PATH_MAX (4096)
+#endif
+    MakeDeepTree(dir.path(), depth, "dd", "leaf.txt", "");
     FolderScanner scanner;
     const int descriptors = OpenDescriptorCount();
     auto rows = Scan(scanner, dir.path());

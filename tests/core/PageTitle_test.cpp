@@ -1,6 +1,7 @@
 #include "contents/PageTitleReader.h"
 #include "contents/TagStripping.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <grp.h>
 #include <limits.h>
@@ -10,6 +11,7 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,7 @@ std::string Repeat(const std::string& piece, size_t times) {
 // The title of a page holding `bytes`; "MISSING", "STOPPED" or "FAILED" for
 // the other outcomes.
 class PageTitleTest : public ::testing::Test {
-protected:
+  protected:
     std::string TitleOf(const std::string& bytes) {
         dir.WriteFile("page.html", bytes);
         return Describe(dir / "page.html");
@@ -55,10 +57,14 @@ protected:
         const Result<TitleOutcome> read = reader.Read(path, stop, title);
         error = read.error;
         switch (read.outcome) {
-            case TitleOutcome::Found: return title;
-            case TitleOutcome::Missing: return title.empty() ? "MISSING" : "MISSING, title " + title;
-            case TitleOutcome::Stopped: return "STOPPED";
-            case TitleOutcome::Failed: return "FAILED";
+            case TitleOutcome::Found:
+                return title;
+            case TitleOutcome::Missing:
+                return title.empty() ? "MISSING" : "MISSING, title " + title;
+            case TitleOutcome::Stopped:
+                return "STOPPED";
+            case TitleOutcome::Failed:
+                return "FAILED";
         }
         return "?";
     }
@@ -138,7 +144,8 @@ TEST_F(PageTitleTest, FirstCharsetLineChoosesTheConversion) {
         const std::string& expected;
     };
     const Case cases[] = {
-        {"euc-jp", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">", kAsEuc},
+        {"euc-jp", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">",
+         kAsEuc},
         {"EUC-JP in capitals", "<META CHARSET=\"EUC-JP\">", kAsEuc},
         {"Shift_JIS", "<meta charset=Shift_JIS>", kAsSjis},
         {"utf-8", "<meta charset=\"utf-8\">", kAsUtf8},
@@ -196,7 +203,8 @@ TEST_F(PageTitleTest, FindsTitleOrFirstHeadingByTheLineRules) {
 
 TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
     // Sjis: 日本〜‖−￠￡￢ｱｲ; the CP932 bytes stay as they are.
-    const std::string sjis = "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2";
+    const std::string sjis =
+        "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2";
     const struct {
         const char* what;
         std::string page, expected;
@@ -211,11 +219,13 @@ TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
          "<meta charset=ISO-2022-JP>\n<title>" + kEsc + "$BF|K\\!A!B!]!q!r\"L" + kEsc + "(I12" +
              kEsc + "(B</title>",
          sjis},
-        {"UTF-8",
-         "<meta charset=UTF-8>\n<title>日本〜‖−￠￡￢ｱｲ～∥－😀</title>",
+        {"UTF-8", "<meta charset=UTF-8>\n<title>日本〜‖−￠￡￢ｱｲ～∥－😀</title>",
          "\x93\xfa\x96\x7b&#x301C;&#x2016;&#x2212;\x81\x91\x81\x92\x81\xca\xb1\xb2\x81\x60\x81\x61"
          "\x81\x7c&#x1F600;"},
-        {"invalid UTF-8", "<meta charset=UTF-8>\n<title>a\xff" "b</title>", "a&#xFFFD;b"},
+        {"invalid UTF-8",
+         "<meta charset=UTF-8>\n<title>a\xff"
+         "b</title>",
+         "a&#xFFFD;b"},
         // In ISO-2022-JP 屡云昭 are the bytes "<H1>><", and 実云 are "<B1>".
         {"kanji bytes are not markup",
          "<meta charset=iso-2022-jp>\n<p>" + kEsc + "$B<H1>><" + kEsc + "(B</p>\n<title>" + kEsc +
@@ -284,7 +294,8 @@ TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
     // The charset line stands behind more bytes than are kept for the second
     // pass, which must then read the page again from its start.
     const std::string filler = Repeat(Repeat("f", 99) + "\n", 50000);  // 5 MB of lines
-    EXPECT_EQ(TitleOf("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"), "\x93\xfa");
+    EXPECT_EQ(TitleOf("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
+              "\x93\xfa");
     // And a title far down a page whose charset comes first.
     EXPECT_EQ(TitleOf("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
     // A reader that read a large page finds a small one as a fresh reader does.
@@ -296,6 +307,8 @@ TEST_F(PageTitleTest, VeryLongTitleLineEndsInBoundedTime) {
     EXPECT_EQ(TitleOf("<title>" + Repeat("<b>x</b>", 1500000) + "\n"), std::string(255, 'x'));
 }
 
+// Links, FIFOs, modes and /proc: POSIX only (the Windows tests have their own).
+#ifndef _WIN32
 TEST_F(PageTitleTest, PagesDeeperThanPathMaxAreRead) {
     // Built a folder at a time, never passing a long path to the system.
     const int root = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -444,6 +457,7 @@ TEST_F(PageTitleTest, StopRequestEndsTheRead) {
     EXPECT_EQ(title, "");
     EXPECT_LT(BytesReadSoFar() - readBefore, hugeSize / 2);
 }
+#endif  // _WIN32
 
 TEST_F(PageTitleTest, EveryOutcomeClosesThePage) {
     dir.MakeFolder("folder.html");

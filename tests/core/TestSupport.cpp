@@ -1,7 +1,5 @@
 #include "core/TestSupport.h"
 
-#include "core/ChildProcess.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +15,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/ChildProcess.h"
+
 namespace {
 
 // rm copes with trees deeper than PATH_MAX; write bits come back first so
@@ -27,7 +27,7 @@ void RemoveTree(const std::string& path) {
 }
 
 void MakeFolders(const std::string& path) {
-    for (std::string::size_type slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
             throw std::runtime_error("mkdir " + part + ": " + std::strerror(errno));
@@ -47,6 +47,8 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() { RemoveTree(root); }
+
+std::string TempDir::operator/(const std::string& relative) const { return root + "/" + relative; }
 
 void TempDir::MakeFolder(const std::string& relative) const { MakeFolders(root + "/" + relative); }
 
@@ -108,6 +110,4 @@ int OpenDescriptorCount() { return static_cast<int>(ListFolder("/proc/self/fd").
 // killed and shows as a failure).
 ProcessResult RunProcess(const std::vector<std::string>& argv) { return RunChild(argv); }
 
-bool CanDropPrivileges() {
-    return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
-}
+bool CanDropPrivileges() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }

@@ -6,22 +6,23 @@
 /// A temporary folder for real-disk tests, removed with everything in it
 /// (write bits restored first) when the object goes away.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return root; }
-    /// Path of `relative` inside the folder.
-    std::string operator/(const std::string& relative) const { return root + "/" + relative; }
+    /// Path of `relative` ("/" between its parts) inside the folder, with
+    /// the system's separator.
+    std::string operator/(const std::string& relative) const;
 
     /// Creates the folder `relative` (and its parents).
     void MakeFolder(const std::string& relative) const;
     /// Writes `bytes` to the file `relative`, creating its folders.
     void WriteFile(const std::string& relative, const std::string& bytes) const;
 
-private:
+  private:
     std::string root;
 };
 
