@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Then, unless
+# Installs what is missing, builds, and runs every test, the Windows build's
+# under wine (scripts/test-windows.sh) among them. Then, unless
 # ZELKAT_QUICK_TESTS=1 (for a quick check by hand; CI runs everything):
 #   - the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the window and run tests under ThreadSanitizer,
@@ -39,6 +40,9 @@ summary() {
 # --- the normal build and every test ---------------------------------------
 stage "build" scripts/setup.sh build
 stage "tests" ctest --test-dir build --output-on-failure --parallel "$jobs"
+# The Windows build (mingw-w64), its tests under wine, and its pages
+# compared byte for byte with the Linux build's; a few minutes.
+stage "windows: build, tests under wine, pages as on Linux" scripts/test-windows.sh
 
 if [ "${ZELKAT_QUICK_TESTS:-0}" = 1 ]; then
   echo "ZELKAT_QUICK_TESTS=1: sanitizer and fuzzing stages skipped"
