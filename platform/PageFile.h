@@ -37,8 +37,8 @@ class PageFile : public ByteSource {
     std::string LastError() const;
 
   private:
-    int fd = -1;
+    std::intptr_t fd = -1;  ///< the open page: a descriptor, or on Windows a HANDLE; -1 for none
     std::int64_t size = 0;
     std::string path;
-    int lastErrno = 0;
+    int lastErrno = 0;  ///< errno, or on Windows GetLastError()
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -52,9 +53,10 @@ class ReplacementFile {
     std::string folderPath;
     std::string fileName;
     std::string path;
-    int folder = -1;
-    int file = -1;
+    // Descriptors, or on Windows a HANDLE (for `file` only); -1 for none.
+    std::intptr_t folder = -1;
+    std::intptr_t file = -1;
     std::string temporaryName;
     std::string buffer;
-    int failedErrno = 0;
+    int failedErrno = 0;  ///< errno, or on Windows GetLastError()
 };

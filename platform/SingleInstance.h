@@ -1,12 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "base/Result.h"
 
 /// One running copy per program file name: an exclusive lock on a file named
-/// after the program's file name. The kernel drops the lock when the process
-/// ends in any way, so a crashed copy never blocks the next start.
+/// after the program's file name (on Windows, a named mutex). The kernel
+/// drops the lock when the process ends in any way, so a crashed copy never
+/// blocks the next start.
 class SingleInstance {
   public:
     enum class Claim {
@@ -32,5 +34,5 @@ class SingleInstance {
     static Status LockFolder(std::string& folder);
 
   private:
-    int fd = -1;
+    std::intptr_t fd = -1;  ///< the lock file's descriptor, or on Windows the mutex's HANDLE
 };

@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth x11-utils fonts-ipafont-gothic imagemagick
   desktop-file-utils tree util-linux librsvg2-bin
+  # the Windows build (scripts/test-windows.sh): mingw-w64, wine, the icon
+  g++-mingw-w64-x86-64-posix wine64 icoutils
 )
 
 missing=()

@@ -2,7 +2,8 @@
 # Installs what is missing, builds, runs every test, and runs the tests that
 # drive windows, processes and signals five more times in a row, so that a
 # test that only passes when things happen fast enough fails here and not on
-# a user's machine. Then, unless ZELKAT_QUICK_TESTS=1 (for a quick check by
+# a user's machine, and builds and tests zelkat.exe for Windows under wine
+# (scripts/test-windows.sh). Then, unless ZELKAT_QUICK_TESTS=1 (for a quick check by
 # hand; CI runs everything):
 #   - the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the window and run tests under ThreadSanitizer,
@@ -74,6 +75,9 @@ repeat_pattern="${app_pattern}|^SingleInstanceRace\\.|^HostileTrees\\.Signals|^B
 stage "tests: windows, program, races and signals, 5 more times" \
   ctest --test-dir build --output-on-failure --parallel "$jobs" --repeat until-fail:5 \
   -R "$repeat_pattern"
+# The Windows build (mingw-w64), its tests under wine, and its pages
+# compared byte for byte with the Linux build's; a few minutes.
+stage "windows: build, tests under wine, pages as on Linux" scripts/test-windows.sh
 
 if [ "${ZELKAT_QUICK_TESTS:-0}" = 1 ]; then
   echo "ZELKAT_QUICK_TESTS=1: sanitizer and fuzzing stages skipped"

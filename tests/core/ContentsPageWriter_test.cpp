@@ -1,9 +1,11 @@
 #include "contents/ContentsPageWriter.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif  // _WIN32
 
 #include <csignal>
 #include <cstdio>
@@ -11,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
 #include "core/ChildProcess.h"
+#endif  // _WIN32
 #include "core/TestSupport.h"
 #include "scan/FolderScanner.h"
 
@@ -76,6 +80,7 @@ WriterRun Write(const std::string& folder, const ContentsSettings& settings,
 
 std::string Page(const std::string& folder) { return ReadWholeFile(folder + "/zel_index.html"); }
 
+#ifndef _WIN32
 // Runs `work` in a forked child, as the unprivileged user when
 // `unprivileged` and the tests run as root (so that permission bits apply),
 // and hands back what it reported: "result\nsteps\nerror".
@@ -117,6 +122,7 @@ ChildReport RunInChild(bool unprivileged, const std::function<WriterRun()>& work
     report.error = text.substr(second + 1);
     return report;
 }
+#endif  // _WIN32
 
 TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
     const struct {
@@ -304,6 +310,7 @@ TEST(ContentsPageWriter, SeparatorGoesBetweenNeighboursOnly) {
     }
 }
 
+#ifndef _WIN32
 TEST(ContentsPageWriter, HostileNamesAndTitlesCannotBreakThePage) {
     TempDir dir;
     dir.WriteFile("x&y #1.txt", "");
@@ -331,6 +338,7 @@ TEST(ContentsPageWriter, NewPageGetsTheModeTheUmaskAllows) {
         EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
     }
 }
+#endif  // _WIN32
 
 TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
     // Stops seen before an entry, while a page is read, and before the fixed lines.
@@ -361,6 +369,7 @@ TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
     }
 }
 
+#ifndef _WIN32
 TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
     const struct {
         const char* what;
@@ -434,5 +443,6 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
     EXPECT_EQ(Page(dir.path()), kEarlierPage);
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
 }
+#endif  // _WIN32
 
 }  // namespace

@@ -52,6 +52,9 @@ TEST(ContentsRun, TellsTheScanThenEachEntryThenTheEnd) {
               std::string::npos);
 }
 
+// The system's reasons in these two are those of POSIX; the Windows tests
+// check the same endings with the texts of Windows.
+#ifndef _WIN32
 TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
     TempDir dir;
     dir.MakeFolder("empty");
@@ -76,6 +79,7 @@ TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
     }
     EXPECT_EQ(ListFolder(dir / "empty"), std::vector<std::string>{});
 }
+#endif  // _WIN32
 
 TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
     for (const bool duringScan : {true, false}) {
@@ -105,6 +109,7 @@ TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
     }
 }
 
+#ifndef _WIN32
 TEST(ContentsRun, AFailedPageIsAFailureNamingTheFile) {
     TempDir dir;
     dir.WriteFile("a.txt", "");
@@ -115,5 +120,6 @@ TEST(ContentsRun, AFailedPageIsAFailureNamingTheFile) {
     EXPECT_TRUE(result.Is(RunOutcome::Failed));
     EXPECT_EQ(result.error, "cannot replace " + (dir / "zel_index.html") + ": Is a directory");
 }
+#endif  // _WIN32
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "scan/FolderScanner.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif  // _WIN32
 
 #include <atomic>
 #include <tuple>
@@ -57,6 +59,7 @@ TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
                                          }));
 }
 
+#ifndef _WIN32
 TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
     TempDir dir;
     for (const char* name : {"b", "B.txt", "a", "A", "_x", "Zeta", "\xe8\xa1\xa8", "10", "9"})
@@ -107,6 +110,7 @@ TEST(FolderScanner, AnUnlistableFolderCountsAsEmptyAndIsNamed) {
     EXPECT_EQ(empty.error, "");
     EXPECT_TRUE(scanner.Entries().empty());
 }
+#endif  // _WIN32
 
 TEST(FolderScanner, StopBeforeTheScanFindsNothing) {
     TempDir dir;
@@ -145,6 +149,7 @@ TEST(FolderScanner, StopDuringANestedScanKeepsWhatWasFound) {
     EXPECT_EQ(Scan(scanner, dir.path()).size(), 7u);
 }
 
+#ifndef _WIN32
 TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     TempDir dir;
     dir.WriteFile("a/inner.txt", "");
@@ -166,11 +171,16 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
                                              {2, "other.txt", kFile},
                                          }));
 }
+#endif  // _WIN32
 
 TEST(FolderScanner, DeepTreesPastPathMaxAreWalkedWhole) {
     TempDir dir;
-    const int depth = 2000;
-    MakeDeepTree(dir.path(), depth, "dd", "leaf.txt", "");  // about 6000 bytes of path
+#ifdef _WIN32
+    const int depth = 300;  // about 900 characters of path, past MAX_PATH (260)
+#else
+    const int depth = 2000;  // about 6000 bytes of path, past PATH_MAX (4096)
+#endif
+    MakeDeepTree(dir.path(), depth, "dd", "leaf.txt", "");
     FolderScanner scanner;
     const int descriptors = OpenDescriptorCount();
     auto rows = Scan(scanner, dir.path());

@@ -52,6 +52,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() { RemoveTree(root); }
 
+std::string TempDir::operator/(const std::string& relative) const { return root + "/" + relative; }
+
 void TempDir::MakeFolder(const std::string& relative) const { MakeFolders(root + "/" + relative); }
 
 void TempDir::WriteFile(const std::string& relative, const std::string& bytes) const {

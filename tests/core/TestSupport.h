@@ -17,8 +17,9 @@ class TempDir {
     TempDir& operator=(const TempDir&) = delete;
 
     const std::string& path() const { return root; }
-    /// Path of `relative` inside the folder.
-    std::string operator/(const std::string& relative) const { return root + "/" + relative; }
+    /// Path of `relative` ("/" between its parts) inside the folder, with
+    /// the system's separator.
+    std::string operator/(const std::string& relative) const;
 
     /// Creates the folder `relative` (and its parents).
     void MakeFolder(const std::string& relative) const;

@@ -1,3 +1,4 @@
+#ifndef _WIN32
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -6,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif  // _WIN32
 
 #include <atomic>
 #include <chrono>
@@ -18,7 +20,9 @@
 
 #include "contents/PageTitleReader.h"
 #include "contents/TagStripping.h"
+#ifndef _WIN32
 #include "core/ChildProcess.h"
+#endif  // _WIN32
 #include "core/TestSupport.h"
 #include "text/Iso2022JpToEucJp.h"
 
@@ -303,6 +307,7 @@ TEST_F(PageTitleTest, VeryLongTitleLineEndsInBoundedTime) {
     EXPECT_EQ(TitleOf("<title>" + Repeat("<b>x</b>", 1500000) + "\n"), std::string(255, 'x'));
 }
 
+#ifndef _WIN32
 TEST_F(PageTitleTest, PagesDeeperThanPathMaxAreRead) {
     // Built a folder at a time, never passing a long path to the system.
     const int root = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -459,6 +464,7 @@ TEST_F(PageTitleTest, StopRequestEndsTheRead) {
     EXPECT_GE(bytesRead, 64 << 20);
     EXPECT_LT(bytesRead, hugeStat.st_size / 2);
 }
+#endif  // _WIN32
 
 TEST_F(PageTitleTest, EveryOutcomeClosesThePage) {
     dir.MakeFolder("folder.html");

@@ -1,0 +1,183 @@
+#include "platform/DirectoryEnumeration.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "platform/Paths.h"
+#include "platform/SystemError.h"
+#include "platform/windows/FileIdentity.h"
+#include "platform/windows/LongPath.h"
+#include "platform/windows/WideText.h"
+
+namespace {
+
+constexpr std::uint64_t kUnknownVolume = ~std::uint64_t{0};
+
+// The upper-case form of every UTF-16 code unit, as the system's own
+// invariant upper-casing gives it: what NTFS orders names by. Surrogates
+// stay themselves. Made once, on first use.
+const std::wstring& UpperCaseTable() {
+    static const std::wstring table = [] {
+        std::wstring units(0x10000, L'\0');
+        for (std::size_t unit = 0; unit < units.size(); ++unit)
+            units[unit] = static_cast<wchar_t>(unit);
+        std::wstring upper = units;
+        // Two calls, around the surrogates, which are no characters to upper-case.
+        const std::pair<std::size_t, std::size_t> ranges[] = {{1, 0xD800}, {0xE000, 0x10000}};
+        for (const auto& [first, end] : ranges) {
+            const int length = static_cast<int>(end - first);
+            if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &units[first], length,
+                              &upper[first], length, nullptr, nullptr, 0) != length)
+                std::copy(units.begin() + first, units.begin() + end, upper.begin() + first);
+        }
+        return upper;
+    }();
+    return table;
+}
+
+std::wstring UpperCased(std::wstring name) {
+    const std::wstring& table = UpperCaseTable();
+    for (wchar_t& unit : name) unit = table[static_cast<unsigned short>(unit)];
+    return name;
+}
+
+// The NTFS order of two names in UTF-16: upper-cased code units compared as
+// numbers, a shorter name before a longer one it begins, and names that
+// differ only in letter case by their own code units.
+bool WideNameLess(const std::wstring& upperA, const std::wstring& a, const std::wstring& upperB,
+                  const std::wstring& b) {
+    if (upperA != upperB) return upperA < upperB;
+    return a < b;
+}
+
+// A folder whose identity cannot be read gets one no other folder has, so it
+// is never taken for a folder of the branch.
+FolderIdentity UniqueUnknownIdentity() {
+    static std::atomic<std::uint64_t> next{0};
+    return FolderIdentity{kUnknownVolume, ++next};
+}
+
+}  // namespace
+
+HANDLE OpenToLookAt(const std::wstring& systemPath) {
+    return CreateFileW(systemPath.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool IdentityOfHandle(HANDLE handle, FolderIdentity& identity) {
+    FILE_ID_INFO id;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        std::uint64_t low = 0, high = 0;
+        static_assert(sizeof id.FileId.Identifier == 16, "a file ID has 128 bits");
+        std::memcpy(&low, id.FileId.Identifier, 8);
+        std::memcpy(&high, id.FileId.Identifier + 8, 8);
+        // NTFS IDs fit in 64 bits; the longer ones of ReFS are folded into them.
+        identity = FolderIdentity{id.VolumeSerialNumber, low ^ (high * 0x9E3779B97F4A7C15ull)};
+        return true;
+    }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return false;
+    identity =
+        FolderIdentity{info.dwVolumeSerialNumber,
+                       static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
+    return true;
+}
+
+bool NtfsNameLess(const std::string& a, const std::string& b) {
+    const std::wstring wideA = WideFromUtf8(a), wideB = WideFromUtf8(b);
+    return WideNameLess(UpperCased(wideA), wideA, UpperCased(wideB), wideB);
+}
+
+bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
+    const HANDLE folder = OpenToLookAt(SystemPath(path));
+    if (folder == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool isFolder = GetFileInformationByHandle(folder, &info) &&
+                          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                          IdentityOfHandle(folder, identity);
+    CloseHandle(folder);
+    return isFolder;
+}
+
+Status DirectoryEnumeration::Open(const std::string& folder) {
+    Close();
+    std::wstring pattern = SystemPath(folder);
+    if (pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        // A drive's root has no "." and "..": when it is empty, nothing matches.
+        if (reason == ERROR_FILE_NOT_FOUND) return Succeeded();
+        return Failure(SystemError("cannot list folder", folder, static_cast<int>(reason)));
+    }
+    do {
+        DirectoryItem item;
+        item.name = Utf8FromWide(found.cFileName);
+        const DWORD attributes = found.dwFileAttributes;
+        if (item.name != "." && item.name != "..") {
+            // A plain folder is a folder; a link or junction is whatever it
+            // leads to (nothing, when it leads nowhere). Folders are opened
+            // for their identity, to notice links that lead back up.
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                const HANDLE target = OpenToLookAt(SystemPath(JoinPath(folder, item.name)));
+                if (target != INVALID_HANDLE_VALUE) {
+                    BY_HANDLE_FILE_INFORMATION info;
+                    if (GetFileInformationByHandle(target, &info) &&
+                        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                        item.isFolder = true;
+                        if (!IdentityOfHandle(target, item.identity))
+                            item.identity = UniqueUnknownIdentity();
+                    }
+                    CloseHandle(target);
+                }
+            } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+                item.isFolder = true;
+                if (!ReadFolderIdentity(JoinPath(folder, item.name), item.identity))
+                    item.identity = UniqueUnknownIdentity();
+            }
+        }
+        items.push_back(std::move(item));
+    } while (FindNextFileW(find, &found));
+    // A listing that fails midway keeps what was read, as on other systems.
+    FindClose(find);
+    SortTheNtfsWay();
+    return Succeeded();
+}
+
+// Sorts `items` as NtfsNameLess orders their names, with the UTF-16 and
+// upper-cased forms of every name made once rather than at every comparison.
+void DirectoryEnumeration::SortTheNtfsWay() {
+    std::vector<std::wstring> wide(items.size()), upper(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        wide[i] = WideFromUtf8(items[i].name);
+        upper[i] = UpperCased(wide[i]);
+    }
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return WideNameLess(upper[a], wide[a], upper[b], wide[b]);
+    });
+    std::vector<DirectoryItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items.swap(sorted);
+}
+
+bool DirectoryEnumeration::Next(DirectoryItem& item) {
+    if (position >= items.size()) return false;
+    item = std::move(items[position++]);
+    return true;
+}
+
+void DirectoryEnumeration::Close() {
+    items.clear();
+    items.shrink_to_fit();
+    position = 0;
+}

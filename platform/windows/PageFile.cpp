@@ -1,0 +1,86 @@
+#include "platform/PageFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/SystemError.h"
+#include "platform/windows/LongPath.h"
+
+namespace {
+
+HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+// Errors of an open that say there is no file there to read: gone, a link
+// that leads nowhere or round in a circle, or a name the volume refuses.
+bool IsNoFile(DWORD error) {
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+           error == ERROR_INVALID_NAME || error == ERROR_CANT_RESOLVE_FILENAME ||
+           error == ERROR_DIRECTORY || error == ERROR_BAD_NETPATH;
+}
+
+bool IsFolder(const std::wstring& systemPath) {
+    const DWORD attributes = GetFileAttributesW(systemPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+PageFile::~PageFile() { Close(); }
+
+void PageFile::Close() {
+    if (fd != -1) CloseHandle(AsHandle(fd));
+    fd = -1;
+    size = 0;
+    lastErrno = 0;
+}
+
+Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
+    Close();
+    path = pagePath;
+    const std::wstring systemPath = SystemPath(path);
+    if (IsFolder(systemPath)) return {Opening::NotAFile, {}};
+    // Shared for reading, writing and deleting: a page that another program
+    // has open, or is replacing, is read all the same and never held up.
+    const HANDLE opened = CreateFileW(
+        systemPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (opened == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        // A folder refuses to open as a file (and may have taken the name since the look).
+        if (IsNoFile(reason) || (reason == ERROR_ACCESS_DENIED && IsFolder(systemPath)))
+            return {Opening::NotAFile, {}};
+        return {Opening::Failed, path + ": " + SystemReason(static_cast<int>(reason))};
+    }
+    // Only a file on a disk is a page: never a device, a pipe or a console.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileInformationByHandle(opened, &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        CloseHandle(opened);
+        return {Opening::NotAFile, {}};
+    }
+    fd = reinterpret_cast<std::intptr_t>(opened);
+    size = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 |
+                                     info.nFileSizeLow);
+    return {Opening::Opened, {}};
+}
+
+std::int64_t PageFile::Read(char* into, std::size_t capacity) {
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(fd), into, wanted, &got, nullptr)) {
+        lastErrno = static_cast<int>(GetLastError());
+        return -1;
+    }
+    return got;
+}
+
+bool PageFile::Rewind() {
+    LARGE_INTEGER start;
+    start.QuadPart = 0;
+    if (SetFilePointerEx(AsHandle(fd), start, nullptr, FILE_BEGIN)) return true;
+    lastErrno = static_cast<int>(GetLastError());
+    return false;
+}
+
+std::string PageFile::LastError() const { return path + ": " + SystemReason(lastErrno); }

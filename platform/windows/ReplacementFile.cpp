@@ -1,0 +1,194 @@
+#include "platform/ReplacementFile.h"
+
+#include <windows.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdint>
+#include <random>
+#include <thread>
+
+#include "platform/Paths.h"
+#include "platform/SystemError.h"
+#include "platform/windows/LongPath.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kRandomLetters = 6;
+// A virus scanner or indexer may look into the new page for a moment just as
+// it is put in place; the move is tried again a few times before it fails.
+constexpr int kMoveAttempts = 5;
+constexpr auto kMovePause = std::chrono::milliseconds(40);
+
+HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+int LastErrorNumber() { return static_cast<int>(GetLastError()); }
+
+// The name of the temporary file: "." + name + "." + six letters or digits.
+std::string TemporaryPrefix(std::string_view name) {
+    std::string prefix = ".";
+    prefix += name;
+    prefix += '.';
+    return prefix;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
+    : folderPath(std::move(folderOfFile)),
+      fileName(std::move(name)),
+      path(JoinPath(folderPath, fileName)) {}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+bool ReplacementFile::IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
+    const std::string prefix = TemporaryPrefix(name);
+    if (candidate.size() != prefix.size() + kRandomLetters ||
+        candidate.substr(0, prefix.size()) != prefix)
+        return false;
+    for (char c : candidate.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+Status ReplacementFile::Open() {
+    Abandon();
+    const DWORD attributes = GetFileAttributesW(SystemPath(folderPath).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Failure(SystemError("cannot open folder", folderPath, LastErrorNumber()));
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return Failure(SystemError("cannot open folder", folderPath, ERROR_DIRECTORY));
+    std::string error;
+    if (!ExistingFileReplaceable(error) || !CreateTemporary(error)) {
+        Abandon();
+        return Failure(error);
+    }
+    return Succeeded();
+}
+
+bool ReplacementFile::Append(std::string_view data) {
+    if (failedErrno != 0) return false;
+    if (buffer.size() + data.size() > kBufferSize) {
+        if (!Flush()) return false;
+        if (data.size() >= kBufferSize) return WriteAll(data);
+    }
+    buffer.append(data.data(), data.size());
+    return true;
+}
+
+std::string ReplacementFile::WriteError() const {
+    return SystemError("cannot write", path, failedErrno);
+}
+
+Status ReplacementFile::Commit() {
+    if (!Flush()) return Failure(WriteError());
+    const HANDLE handle = AsHandle(file);
+    file = -1;
+    if (!CloseHandle(handle)) return Failure(SystemError("cannot write", path, LastErrorNumber()));
+    const std::wstring temporary = SystemPath(JoinPath(folderPath, temporaryName));
+    // The temporary page was hidden while it was written; the page is not.
+    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    const std::wstring target = SystemPath(path);
+    for (int attempt = 1;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(),
+                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            break;
+        const DWORD reason = GetLastError();
+        if (attempt == kMoveAttempts ||
+            (reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED))
+            return Failure(SystemError("cannot replace", path, static_cast<int>(reason)));
+        std::this_thread::sleep_for(kMovePause);
+    }
+    temporaryName.clear();
+    Abandon();
+    return Succeeded();
+}
+
+void ReplacementFile::Abandon() {
+    if (file != -1) CloseHandle(AsHandle(file));
+    file = -1;
+    if (!temporaryName.empty())
+        DeleteFileW(SystemPath(JoinPath(folderPath, temporaryName)).c_str());
+    temporaryName.clear();
+    buffer.clear();
+    failedErrno = 0;
+}
+
+// An existing file must be one that may be replaced: not a folder, not
+// read-only, and one this user may delete that no other program holds open
+// without letting it be deleted. Otherwise the replacement fails before any
+// work, as the final move would.
+bool ReplacementFile::ExistingFileReplaceable(std::string& error) {
+    const std::wstring target = SystemPath(path);
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    // The move onto a folder or a read-only file is refused as access denied.
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        error = SystemError("cannot replace", path, ERROR_ACCESS_DENIED);
+        return false;
+    }
+    // A link in the page's place is replaced itself, not what it leads to.
+    const HANDLE existing =
+        CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        const DWORD reason = GetLastError();
+        if (reason == ERROR_ACCESS_DENIED || reason == ERROR_SHARING_VIOLATION) {
+            error = SystemError("cannot replace", path, static_cast<int>(reason));
+            return false;
+        }
+        return true;
+    }
+    CloseHandle(existing);
+    return true;
+}
+
+bool ReplacementFile::CreateTemporary(std::string& error) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::mt19937_64 random(
+        static_cast<std::uint64_t>(
+            std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
+        (static_cast<std::uint64_t>(GetCurrentProcessId()) << 40) ^
+        reinterpret_cast<std::uintptr_t>(this));
+    DWORD reason = ERROR_FILE_EXISTS;
+    for (int attempt = 0;
+         attempt < 100 && (reason == ERROR_FILE_EXISTS || reason == ERROR_ALREADY_EXISTS);
+         ++attempt) {
+        std::string name = TemporaryPrefix(fileName);
+        for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        const HANDLE created =
+            CreateFileW(SystemPath(JoinPath(folderPath, name)).c_str(), GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        if (created != INVALID_HANDLE_VALUE) {
+            file = reinterpret_cast<std::intptr_t>(created);
+            temporaryName = std::move(name);
+            return true;
+        }
+        reason = GetLastError();
+    }
+    error = SystemError("cannot create a file in", folderPath, static_cast<int>(reason));
+    return false;
+}
+
+bool ReplacementFile::Flush() {
+    if (failedErrno != 0) return false;
+    const bool written = WriteAll(buffer);
+    buffer.clear();
+    return written;
+}
+
+bool ReplacementFile::WriteAll(std::string_view data) {
+    while (!data.empty()) {
+        const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1u << 30));
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(file), data.data(), wanted, &written, nullptr) || written == 0) {
+            failedErrno = written == 0 && GetLastError() == ERROR_SUCCESS ? ERROR_WRITE_FAULT
+                                                                          : LastErrorNumber();
+            return false;
+        }
+        data.remove_prefix(written);
+    }
+    return true;
+}

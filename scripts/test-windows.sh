@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The Windows build, tested under wine: builds build-windows/zelkat.exe and
+# the core tests with mingw-w64, runs the tests under wine, checks that the
+# conversion to Shift_JIS gives the same bytes as the Linux build's for every
+# short sequence of each encoding, and that zelkat.exe --batch writes byte for
+# byte the page the Linux build writes (all three layouts, with and without
+# --all-files) for the sample site, a generated tree of 10,000 entries, a
+# tree of awkward names (every printable character Windows allows, names
+# beyond ASCII, a path longer than 260 characters, a read-only page), a tree
+# with folder links that loop, and a drive's root.
+#
+#   scripts/test-windows.sh      (needs the Linux build in build/, as scripts/test.sh makes it)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --packages-only >/dev/null
+
+jobs="$(nproc)"
+wine_dir="$(dirname "$(dpkg -L wine64 | grep -m1 '/wine64$')")"
+wine="${wine_dir}/wine64"
+wineserver="${wine_dir}/wineserver"
+
+# --- the builds ----------------------------------------------------------------
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-windows --parallel "$jobs"
+if [ ! -x build/app/zelkat ] || [ ! -x build/tests/zelkat_text_out_table ]; then
+  cmake -S . -B build >/dev/null
+  cmake --build build --parallel "$jobs" --target zelkat zelkat_text_out_table
+fi
+echo "zelkat.exe: $(stat -c %s build-windows/app/zelkat.exe) bytes"
+
+# --- a wine of our own, in a temporary folder ---------------------------------
+# No display and no mono or gecko: nothing can wait for a dialog.
+scratch="$(mktemp -d /tmp/zelkat-windows-test.XXXXXX)"
+export WINEPREFIX="${scratch}/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+echo "wine prefix: $WINEPREFIX"
+"$wine" wineboot --init </dev/null >"${scratch}/wineboot.log" 2>&1
+"$wineserver" -w
+
+# A Unix path as wine's Z: drive shows it.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# --- the core tests ------------------------------------------------------------
+echo "=== core tests under wine"
+(cd build-windows/tests && "$wine" zelkat_core_tests.exe </dev/null)
+
+# --- the conversion, character by character -----------------------------------
+echo "=== conversion to Shift_JIS: Linux and Windows builds"
+build/tests/zelkat_text_out_table >"${scratch}/table-linux.txt"
+"$wine" build-windows/tests/zelkat_text_out_table.exe </dev/null | tr -d '\r' >"${scratch}/table-windows.txt"
+if ! cmp -s "${scratch}/table-linux.txt" "${scratch}/table-windows.txt"; then
+  echo "the conversions differ (< Linux, > Windows):" >&2
+  diff "${scratch}/table-linux.txt" "${scratch}/table-windows.txt" | head -40 >&2
+  exit 1
+fi
+echo "same bytes for all $(wc -l <"${scratch}/table-linux.txt") conversions"
+
+# --- the trees -----------------------------------------------------------------
+trees="${scratch}/trees"
+mkdir -p "$trees"
+cp -r sample/site "${trees}/sample"
+generated="$(python3 bench/make_tree.py 10k "${scratch}/generated" | tail -1)"
+python3 - "${trees}/names" <<'PY'
+import os, sys
+root = sys.argv[1]
+def page(path, title):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('<meta charset="utf-8"><title>%s</title>\n' % title)
+# Every printable ASCII character that Windows allows in a name.
+allowed = "".join(c for c in map(chr, range(0x20, 0x7F)) if c not in '\\/:*?"<>|')
+page(os.path.join(root, allowed + ".html"), "every character")
+page(os.path.join(root, "spaces and & signs #1 (copy) [old] 100%.htm"), "A & B")
+# Beyond ASCII: kana and kanji, a NEC special, Cyrillic, Latin, a character
+# above the BMP. (That one has a folder of its own: beside a character from
+# U+E000 up, NTFS order puts it first and the byte order of Linux last.)
+for folder, name, title in [("beyond", "お土産", "北海道のお土産"), ("beyond", "①はじめに", "①〜～‖−￠￣"),
+                            ("beyond", "Москва", "Ж"), ("beyond", "café", "café"),
+                            ("beyond", "ｶﾀｶﾅ", "ﾊﾝｶｸ"), ("above BMP", "😀 smile", "😀")]:
+    page(os.path.join(root, folder, name + ".html"), title)
+    page(os.path.join(root, folder, name + " folder", "index.html"), name)
+# A page more than 260 characters down.
+deep = os.path.join(root, *["a rather long folder name %02d" % i for i in range(12)])
+page(os.path.join(deep, "deep.html"), "deep")
+# A read-only page is read all the same.
+page(os.path.join(root, "read-only.html"), "read only")
+os.chmod(os.path.join(root, "read-only.html"), 0o444)
+for other in ["notes.txt", "photo.JPG", "UPPER.HTML"]:
+    open(os.path.join(root, other), "w").close()
+PY
+mkdir -p "${trees}/loops/a/b" "${trees}/loops/c"
+echo "<title>X</title>" >"${trees}/loops/a/b/x.html"
+ln -s ../.. "${trees}/loops/a/b/up"
+ln -s . "${trees}/loops/a/self"
+ln -s ../c "${trees}/loops/a/sibling"
+ln -s "${trees}/loops" "${trees}/loops/c/root"
+
+# same_page TREE [WINDOWS_ARGUMENT]: both builds' pages of TREE, in every layout,
+# with and without --all-files, must be the same bytes.
+compared=0
+failed=0
+same_page() {
+  local tree="$1" argument="${2:-$(windows_path "$1")}"
+  local layout files
+  for layout in flat indented horizontal; do
+    for files in "" --all-files; do
+      local options=(--batch --quiet --layout "$layout" $files)
+      [ "$layout" = horizontal ] && options+=(--separator " | ")
+      rm -f "${tree}/zel_index.html"
+      build/app/zelkat "${options[@]}" "$tree"
+      mv "${tree}/zel_index.html" "${scratch}/linux.html"
+      "$wine" build-windows/app/zelkat.exe "${options[@]}" "$argument" </dev/null
+      compared=$((compared + 1))
+      if cmp -s "${tree}/zel_index.html" "${scratch}/linux.html"; then
+        echo "same page: $(basename "$tree") --layout $layout $files (via $argument)"
+      else
+        failed=$((failed + 1))
+        echo "DIFFERENT page: $(basename "$tree") --layout $layout $files (via $argument)" >&2
+        diff <(iconv -f CP932 -t UTF-8 "${scratch}/linux.html") \
+             <(iconv -f CP932 -t UTF-8 "${tree}/zel_index.html") | head -20 >&2 || true
+      fi
+    done
+  done
+  rm -f "${tree}/zel_index.html"
+}
+
+echo "=== pages of the Linux and Windows builds"
+same_page "${trees}/sample"
+same_page "${trees}/names"
+same_page "${trees}/loops"
+same_page "$generated"
+# A drive's root: Y: stands for Y:\, here the awkward names.
+ln -s "${trees}/names" "${WINEPREFIX}/dosdevices/y:"
+same_page "${trees}/names" "Y:"
+echo "${compared} pages compared: $((compared - failed)) passed, ${failed} failed"
+[ "$failed" -eq 0 ]
