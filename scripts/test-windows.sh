@@ -140,3 +140,44 @@ ln -s "${trees}/names" "${WINEPREFIX}/dosdevices/y:"
 same_page "${trees}/names" "Y:"
 echo "${compared} pages compared: $((compared - failed)) passed, ${failed} failed"
 [ "$failed" -eq 0 ]
+
+# --- the window ------------------------------------------------------------------
+# On a virtual display: a run from the command line writes the page the Linux
+# build writes, opens the folder and ends with 0; while one copy runs, a
+# second is refused with the message and ends with 1. What would be shown or
+# opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing waits for a person.
+echo "=== the window under wine"
+cp -r sample/site "${scratch}/window-site"
+rm -f "${scratch}/window-site/zel_index.html"
+build/app/zelkat --batch --quiet sample/site >/dev/null
+cp sample/site/zel_index.html "${scratch}/linux-window.html"
+rm -f sample/site/zel_index.html
+export ZELKAT_DESKTOP_LOG
+ZELKAT_DESKTOP_LOG="$(windows_path "${scratch}/desktop.txt")"
+xvfb-run -a bash -c '
+  wine="$1" program="$2" site="$3" scratch="$4"
+  "$wine" "$program" "$site" </dev/null && echo "$?" >"$scratch/run-status" || echo "$?" >"$scratch/run-status"
+  # A copy without an argument stays open; the second is started once the
+  # first one'"'"'s window is on the display, so it holds the program'"'"'s mutex.
+  "$wine" "$program" </dev/null &
+  first=$!
+  for attempt in $(seq 600); do
+    xwininfo -root -tree 2>/dev/null | grep -q "HTML" && break
+    sleep 0.05
+  done
+  "$wine" "$program" </dev/null 2>"$scratch/second-err" && echo 0 >"$scratch/second-status" || echo "$?" >"$scratch/second-status"
+  kill "$first" 2>/dev/null || true
+' window-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/window-site")" "$scratch"
+"$wineserver" -k >/dev/null 2>&1 || true
+window_failures=0
+expect() {
+  if [ "$2" = "$3" ]; then echo "window: $1"; else
+    echo "window: $1: expected [$3], got [$2]" >&2; window_failures=$((window_failures + 1)); fi
+}
+expect "a command-line run ends with 0" "$(cat "${scratch}/run-status")" 0
+expect "its page is the Linux build's" \
+  "$(cmp -s "${scratch}/window-site/zel_index.html" "${scratch}/linux-window.html" && echo same)" same
+expect "the folder is opened" "$(grep -cxF "open $(windows_path "${scratch}/window-site")" "${scratch}/desktop.txt")" 1
+expect "a second copy ends with 1" "$(cat "${scratch}/second-status")" 1
+expect "a second copy says so" "$(grep -cxF 'message 複数起動は出来ません' "${scratch}/desktop.txt")" 1
+[ "$window_failures" -eq 0 ]

@@ -58,15 +58,15 @@ Win32VersionWindow::Win32VersionWindow(HWND ownerWindow) : owner(ownerWindow) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = kClassName;
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), L"ZELKAT");
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     RegisterClassExW(&windowClass);
     windowFont = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"}, 12);
     productFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 13, true);
     versionFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 12, true);
     linkFont =
         MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 12, false, true);
-    icon =
-        static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"ZELKAT", IMAGE_ICON, 64, 64, 0));
+    icon = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 64, 64, 0));
 }
 
 Win32VersionWindow::~Win32VersionWindow() {

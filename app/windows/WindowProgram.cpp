@@ -1,17 +1,79 @@
-// The window of the Windows build is not there yet: without --batch the
-// program says so and how to use the batch mode, and ends as for bad arguments.
+// The window program of the Windows build: one copy per program file name,
+// the main window, a run from the first argument, and the exit status.
 #include "app/WindowProgram.h"
 
+#include <windows.h>
+
 #include <cstdio>
+#include <string>
 
+#include "app/windows/Win32Desktop.h"
+#include "app/windows/Win32MainWindow.h"
+#include "platform/SingleInstance.h"
+#include "platform/windows/WideText.h"
 #include "run/ExitStatus.h"
+#include "run/RunTexts.h"
 
-int RunWindowProgram(int, char**) {
-    std::fputs(
-        "zelkat: this Windows build has no window yet; use the batch mode:\n"
-        "  zelkat --batch [--layout flat|indented|horizontal] [--all-files]\n"
-        "                 [--separator TEXT] [--quiet] FOLDER_OR_FILE\n"
-        "(zelkat --help says more)\n",
-        stderr);
-    return ExitStatus::kBadArguments;
+namespace {
+
+// The program's own file name ("zelkat.exe"): copies started from the same
+// file name exclude each other.
+std::string ProgramFileName() {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    const std::wstring::size_type slash = path.find_last_of(L"\\/");
+    return Utf8FromWide(slash == std::wstring::npos ? path : path.substr(slash + 1));
+}
+
+// A console made just for this program (started from Explorer) is of no use
+// to the window: it goes. One shared with a command prompt stays.
+void LeaveAConsoleOfOurOwn() {
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
+}
+
+}  // namespace
+
+int RunWindowProgram(int argc, char** argv) {
+    LeaveAConsoleOfOurOwn();
+    SingleInstance instance;
+    const Result<SingleInstance::Claim> claim = instance.Acquire(ProgramFileName());
+    switch (claim.outcome) {
+        case SingleInstance::Claim::Owned:
+            break;
+        case SingleInstance::Claim::HeldByAnother:
+            std::fprintf(stderr, "zelkat: %s\n", RunText::kSecondCopy);
+            Win32Desktop::ShowMessage(nullptr, RunText::kSecondCopy);
+            return ExitStatus::kNoPage;
+        case SingleInstance::Claim::Unavailable:
+            // Not worth refusing to start over: the copy runs unguarded.
+            std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n",
+                         claim.error.c_str());
+            break;
+    }
+
+    Win32MainWindow window;
+    if (!window.Create()) {
+        std::fprintf(stderr, "zelkat: the window could not be made\n");
+        return ExitStatus::kNoPage;
+    }
+    window.StartFromArgument(argc > 1 ? argv[1] : "");
+    MSG message;
+    int status = ExitStatus::kSuccess;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            status = static_cast<int>(message.wParam);
+            break;
+        }
+        if (got < 0) break;
+        if (window.Handle() && TranslateAcceleratorW(window.Handle(), window.Shortcuts(), &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (window.ExitWhenDone())
+        return ExitStatusOfRun(
+            window.LastRunSucceeded() ? RunOutcome::PageWritten : RunOutcome::Failed, 0);
+    return status;
 }

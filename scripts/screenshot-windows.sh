@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Makes a picture of the Windows build's main window under wine
+# (docs/window-windows.png, or the file given), from build-windows/, on a
+# virtual display. The wine prefix links the Japanese font that setup
+# installs to the system's UI fonts, as a Japanese Windows does, so the menu
+# bar shows its texts too.
+#
+#   scripts/screenshot-windows.sh [OUTPUT.png]   (after scripts/test-windows.sh has built)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+output="$(realpath -m "${1:-docs/window-windows.png}")"
+wine_dir="$(dirname "$(dpkg -L wine64 | grep -m1 '/wine64$')")"
+scratch="$(mktemp -d /tmp/zelkat-windows-shot.XXXXXX)"
+export WINEPREFIX="${scratch}/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap '"${wine_dir}/wineserver" -k >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
+"${wine_dir}/wine64" wineboot --init </dev/null >/dev/null 2>&1
+"${wine_dir}/wineserver" -w
+link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
+  "${wine_dir}/wine64" reg add "$link" /v "$font" /t REG_MULTI_SZ /d "ipagp.ttf,IPAPGothic" /f \
+    </dev/null >/dev/null 2>&1
+done
+"${wine_dir}/wineserver" -w
+xvfb-run -a -s "-screen 0 640x480x24" bash -c '
+  "$1/wine64" explorer /desktop=zelkat,640x480 "$2" </dev/null >/dev/null 2>&1 &
+  # Waits until the window is on the display, then a moment for it to be painted.
+  for attempt in $(seq 400); do
+    xwininfo -root -tree 2>/dev/null | grep -q "HTML" && break
+    sleep 0.05
+  done
+  sleep 2
+  # The window alone: it opens at 315,254 of the desktop.
+  import -window root -crop 280x240+305+244 +repage "$3"
+' screenshot "$wine_dir" "$(pwd)/build-windows/app/zelkat.exe" "$output"
+echo "$output"
