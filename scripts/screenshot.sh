@@ -12,7 +12,7 @@ output="$(realpath -m "${1:-docs/window.png}")"
 lock_dir="$(mktemp -d)"
 trap 'rm -rf "$lock_dir"' EXIT
 export ZELKAT_LOCK_DIR="$lock_dir" LANG=C.UTF-8
-xvfb-run -a -s "-screen 0 480x320x24" bash -c '
+xvfb-run -a -s "-screen 0 640x480x24" bash -c '
   build/app/zelkat &
   program=$!
   # Waits until the window is on the display, then a moment for it to be painted.
@@ -21,7 +21,8 @@ xvfb-run -a -s "-screen 0 480x320x24" bash -c '
     sleep 0.05
   done
   sleep 1
-  import -window "HTML目次生成" "$1"
+  window="$(xwininfo -root -tree | grep "HTML目次生成" | awk "{print \$1}" | head -1)"
+  import -window "$window" "$1"
   kill "$program"
   wait "$program" || true
 ' screenshot "$output"

@@ -147,6 +147,9 @@ echo "${compared} pages compared: $((compared - failed)) passed, ${failed} faile
 # second is refused with the message and ends with 1. What would be shown or
 # opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing waits for a person.
 echo "=== the window under wine"
+# Wine's desktop was started without a display: it starts again with one.
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w
 cp -r sample/site "${scratch}/window-site"
 rm -f "${scratch}/window-site/zel_index.html"
 build/app/zelkat --batch --quiet sample/site >/dev/null

@@ -144,7 +144,7 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         WriterRun run = Write(dir.path(), Settings(c.layout, false));
         ASSERT_EQ(run.result, 1) << run.outcome.error;
         EXPECT_EQ(Page(dir.path()), golden);
-        EXPECT_EQ(ContentsPagePath(dir.path()), dir.path() + "/zel_index.html");
+        EXPECT_EQ(ContentsPagePath(dir.path()), dir / "zel_index.html");
         EXPECT_EQ(run.steps, 4);
 
         // The page does not list itself, nor a temporary page a killed run

@@ -1,6 +1,8 @@
+#include "contents/PageTitleReader.h"
+
+#include <gtest/gtest.h>
 #ifndef _WIN32
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -18,7 +20,6 @@
 #include <string>
 #include <thread>
 
-#include "contents/PageTitleReader.h"
 #include "contents/TagStripping.h"
 #ifndef _WIN32
 #include "core/ChildProcess.h"

@@ -101,24 +101,6 @@ void MakeEndlessPage(const std::string& path) {
     if (!made) throw std::runtime_error("cannot make " + path + " large: " + std::strerror(reason));
 }
 
-void MakeWorkedExample(const TempDir& dir, const std::string& under) {
-    const std::string at = under.empty() ? "" : under + "/";
-    dir.WriteFile(at + "about.html",
-                  "<html><head><title>About us</title></head><body></body></html>\n");
-    dir.WriteFile(at + "docs/a.htm", "<html><body><p>no title here</p></body></html>\n");
-    dir.WriteFile(at + "docs/b.txt", "plain text\n");
-}
-
-std::string GoldenPage(const std::string& name) {
-    return ReadWholeFile(std::string(ZELKAT_TEST_DATA_DIR) + "/golden/" + name);
-}
-
-bool HasTemporaryFile(const std::string& folder) {
-    for (const std::string& name : ListFolder(folder))
-        if (name.rfind(".zel_index.html.", 0) == 0) return true;
-    return false;
-}
-
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream content;

@@ -59,11 +59,6 @@ TEST(WindowsBatch, ExitStatusesAndWhatIsPrinted) {
     run = Zelkat({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("zelkat ", 0), 0u);
-
-    // No window yet: the program says how to use the batch mode.
-    run = Zelkat({dir / "site"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("--batch"), std::string::npos) << run.err;
 }
 
 TEST(WindowsBatch, ANonAsciiFolderGivenOnTheCommandLine) {
