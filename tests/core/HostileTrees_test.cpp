@@ -6,6 +6,7 @@
 // the exit status, the message, that nothing is left behind, and that an
 // earlier page survives a failed run byte for byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <iconv.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -14,10 +15,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,8 +140,8 @@ ChildResult Batch(const std::string& target, std::vector<std::string> options = 
 // A command-line run of the window, off screen, with a lock folder of its own
 // (so parallel tests never refuse each other) and the desktop replaced by a
 // log: `desktopLog` gets what would have been opened instead.
-ChildResult Window(const std::string& target, const TempDir& scratch, std::string* desktopLog = nullptr,
-                   ChildOptions child = {}) {
+ChildResult Window(const std::string& target, const TempDir& scratch,
+                   std::string* desktopLog = nullptr, ChildOptions child = {}) {
     const std::string log = scratch / "desktop.log";
     unlink(log.c_str());
     child.environment.push_back("QT_QPA_PLATFORM=offscreen");
@@ -178,8 +178,8 @@ void ExpectPageWritten(const ChildResult& result, const std::string& folder,
 // A run that ended without a page: status 1 in time, the reason on stderr
 // naming `culprit`, the earlier page untouched and nothing left behind.
 void ExpectFailureKeepsPage(const ChildResult& result, const std::string& folder,
-                            const std::vector<std::string>& namesBefore,
-                            const std::string& culprit, bool windowRun = false) {
+                            const std::vector<std::string>& namesBefore, const std::string& culprit,
+                            bool windowRun = false) {
     ASSERT_FALSE(result.timedOut) << Describe(result);
     EXPECT_EQ(result.status, 1) << Describe(result);
     if (!windowRun) {
@@ -253,7 +253,8 @@ ChildOptions Unprivileged(const TempDir& dir, const std::string& folder, std::st
 bool PrivateMounts(std::string& why) {
     static bool done = false;
     if (done) return true;
-    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
         why = std::string("cannot mount here (") + std::strerror(errno) + ")";
         return false;
     }
@@ -263,11 +264,11 @@ bool PrivateMounts(std::string& why) {
 
 // Unmounts `path` when the test ends.
 class MountGuard {
-public:
+  public:
     explicit MountGuard(std::string mountPoint) : path(std::move(mountPoint)) {}
     ~MountGuard() { umount2(path.c_str(), MNT_DETACH); }
 
-private:
+  private:
     std::string path;
 };
 
@@ -276,12 +277,12 @@ private:
 TEST(HostileTrees, LinkLoopsAndLinksToAncestorsAreListedNotFollowed) {
     TempDir dir;
     dir.WriteFile("a/inner.html", "<title>Inner</title>\n");
-    MakeLink("..", dir / "a/up");            // the chosen folder
-    MakeLink(dir.path(), dir / "a/root");    // the same, by absolute path
-    MakeLink(".", dir / "a/self");           // its own folder
-    MakeLink("loop2", dir / "loop1");        // a loop of links: leads nowhere
+    MakeLink("..", dir / "a/up");          // the chosen folder
+    MakeLink(dir.path(), dir / "a/root");  // the same, by absolute path
+    MakeLink(".", dir / "a/self");         // its own folder
+    MakeLink("loop2", dir / "loop1");      // a loop of links: leads nowhere
     MakeLink("loop1", dir / "loop2");
-    MakeLink("me.html", dir / "me.html");    // a page that is a link to itself
+    MakeLink("me.html", dir / "me.html");  // a page that is a link to itself
     const auto names = OtherNames(dir.path());
 
     auto result = Batch(dir.path(), {"--layout", "indented", "--all-files"});
@@ -310,7 +311,8 @@ TEST(HostileTrees, DanglingLinksFifosSocketsAndDevicesNamedLikePagesAreUntitled)
     const auto links = Links(ReadWholeFile(dir / kPageName));
     std::set<std::string> texts;
     for (const auto& link : links) texts.insert(link.text);
-    for (const char* name : {"x.html", "fifo.html", "zero.htm", "tty.shtml", "null.html", "sock.html"})
+    for (const char* name :
+         {"x.html", "fifo.html", "zero.htm", "tty.shtml", "null.html", "sock.html"})
         EXPECT_EQ(texts.count(Untitled(name)), 1u) << name;
     EXPECT_EQ(texts.count("Real"), 1u);
     EXPECT_EQ(links.size(), 7u);
@@ -371,17 +373,21 @@ TEST(HostileTrees, EveryByteInNamesGivesWorkingLinksAndAValidPage) {
         if (byte != '/') low.push_back(static_cast<char>(byte));
     for (int byte = 0x80; byte <= 0xFF; ++byte) high.push_back(static_cast<char>(byte));
     const std::vector<std::string> others = {
-        low,                                     // every ASCII byte in one name
-        high,                                    // every high byte in one name
-        "bad\xff\xfe utf8.txt",                   // invalid UTF-8
-        "\xc0\xaf overlong.txt",                  // an overlong "/"
-        "\xed\xa0\x80 surrogate.txt",             // an encoded surrogate
-        "cut\xe8\xa1.txt",                        // a character cut short
-        "\x95\x5c sjis.txt",                      // Shift_JIS bytes, trail byte "\"
-        std::string(255, 'n'),                    // the longest name
-        [] { std::string s; for (int i = 0; i < 85; ++i) s += "\xe8\xa1\xa8"; return s; }(),
-        "&amp;<b>\"'.txt",                        // markup in a name
-        "\xf0\x9f\x98\x80&.txt",                  // not in Shift_JIS at all
+        low,                           // every ASCII byte in one name
+        high,                          // every high byte in one name
+        "bad\xff\xfe utf8.txt",        // invalid UTF-8
+        "\xc0\xaf overlong.txt",       // an overlong "/"
+        "\xed\xa0\x80 surrogate.txt",  // an encoded surrogate
+        "cut\xe8\xa1.txt",             // a character cut short
+        "\x95\x5c sjis.txt",           // Shift_JIS bytes, trail byte "\"
+        std::string(255, 'n'),         // the longest name
+        [] {
+            std::string s;
+            for (int i = 0; i < 85; ++i) s += "\xe8\xa1\xa8";
+            return s;
+        }(),
+        "&amp;<b>\"'.txt",        // markup in a name
+        "\xf0\x9f\x98\x80&.txt",  // not in Shift_JIS at all
     };
     for (const auto& name : others) dir.WriteFile(name, "x");
     const auto names = OtherNames(dir.path());
@@ -458,11 +464,11 @@ TEST(HostileTrees, HundredThousandFilesInOneFolder) {
 TEST(HostileTrees, TwoHundredMegabytePagesWithoutALineEnd) {
     TempDir dir;
     const off_t size = 200 << 20;
-    {   // title, then zero bytes: sparse, costs no disk
+    {  // title, then zero bytes: sparse, costs no disk
         dir.WriteFile("sparse.html", "<title>Sparse big</title>");
         ASSERT_EQ(truncate((dir / "sparse.html").c_str(), size), 0);
     }
-    {   // an unclosed title that runs on for 200 MB of text
+    {  // an unclosed title that runs on for 200 MB of text
         int fd = open((dir / "text.html").c_str(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(write(fd, "<TITLE>", 7), 7);
@@ -471,7 +477,7 @@ TEST(HostileTrees, TwoHundredMegabytePagesWithoutALineEnd) {
             ASSERT_EQ(write(fd, chunk.data(), chunk.size()), static_cast<ssize_t>(chunk.size()));
         close(fd);
     }
-    {   // nothing but zero bytes
+    {  // nothing but zero bytes
         dir.WriteFile("zeros.html", "");
         ASSERT_EQ(truncate((dir / "zeros.html").c_str(), size), 0);
     }
@@ -577,7 +583,7 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
         dir.WriteFile("disk/" + std::string(name), "");
     }
     dir.WriteFile("disk/" + kPageName, kEarlierPage);
-    {   // fill what is left
+    {  // fill what is left
         int fd = open((disk + "/.filler").c_str(), O_CREAT | O_WRONLY, 0644);
         ASSERT_GE(fd, 0);
         const std::string chunk(4096, 'f');
@@ -614,7 +620,8 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     TempDir scratch;
     const std::string desktopLog = scratch / "desktop.log";
     ChildOptions windowOptions;
-    windowOptions.environment = {"QT_QPA_PLATFORM=offscreen", "ZELKAT_LOCK_DIR=" + scratch / "locks",
+    windowOptions.environment = {"QT_QPA_PLATFORM=offscreen",
+                                 "ZELKAT_LOCK_DIR=" + scratch / "locks",
                                  "ZELKAT_DESKTOP_LOG=" + desktopLog};
     struct Case {
         bool window;
@@ -624,9 +631,10 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     for (const Case& run : {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143},
                             Case{true, SIGINT, 130}, Case{true, SIGTERM, 143}}) {
         SCOPED_TRACE(std::string(run.window ? "window, " : "batch, ") + strsignal(run.signal));
-        BackgroundChild child(run.window ? std::vector<std::string>{kExe, dir.path()}
-                                         : std::vector<std::string>{kExe, "--batch", "--quiet", dir.path()},
-                              run.window ? windowOptions : ChildOptions{});
+        BackgroundChild child(
+            run.window ? std::vector<std::string>{kExe, dir.path()}
+                       : std::vector<std::string>{kExe, "--batch", "--quiet", dir.path()},
+            run.window ? windowOptions : ChildOptions{});
         // Wait until it holds the long page open, then send the signal.
         bool seen = false;
         for (int i = 0; i < 30000 && !seen && child.running(); ++i) {
@@ -707,7 +715,8 @@ TEST(HostileTrees, BindMountLoopIsListedNotEntered) {
 
 // What vanishes or changes between the scan and the reading of titles is
 // driven through the core at fixed points, so the case is exact every time:
-// the writer's progress step for an entry runs just before that entry is read.
+// during the scan (through its entry observer), and after the scan but
+// before the writer starts, which is before any title is read.
 TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     TempDir dir;
     dir.WriteFile("a.html", "<title>A</title>\n");
@@ -724,29 +733,101 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     });
     std::atomic<bool> stop{false};
     ASSERT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Completed));
+    unlink((dir / "gone.html").c_str());
+    unlink((dir / "now-fifo.html").c_str());
+    ASSERT_EQ(mkfifo((dir / "now-fifo.html").c_str(), 0644), 0);  // would block a plain open
 
-    ContentsPageJob job;
-    job.folderPath = dir.path();
-    job.entries = &scanner.Entries();
-    job.stop = &stop;
-    size_t step = 0;
-    job.stepProgress = [&] {
-        const std::string& name = scanner.Entries()[step++].name;
-        if (name == "gone.html") unlink((dir / "gone.html").c_str());
-        if (name == "now-fifo.html") {
-            unlink((dir / "now-fifo.html").c_str());
-            mkfifo((dir / "now-fifo.html").c_str(), 0644);  // would block a plain open
-        }
-    };
-    const Result<PageOutcome> written = WriteContentsPage(job);
-    ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error;
-    EXPECT_EQ(step, scanner.Entries().size());
+    const ForkedRun run = RunForked([&] {
+        ContentsPageJob job;
+        job.folderPath = dir.path();
+        job.entries = &scanner.Entries();
+        job.stop = &stop;
+        const Result<PageOutcome> written = WriteContentsPage(job);
+        return written.Is(PageOutcome::Written) ? std::string("written") : written.error;
+    });
+    ASSERT_TRUE(run.finished) << "the run hung or died";
+    ASSERT_EQ(run.report, "written");
 
     std::vector<std::string> texts;
     for (const auto& link : Links(ReadWholeFile(dir / kPageName))) texts.push_back(link.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"A", Untitled("gone.html"), Untitled("now-fifo.html"),
-                                               "Z"}));
-    EXPECT_EQ(OtherNames(dir.path()), (std::vector<std::string>{"a.html", "now-fifo.html", "z.html"}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", Untitled("gone.html"),
+                                               Untitled("now-fifo.html"), "Z"}));
+    EXPECT_EQ(OtherNames(dir.path()),
+              (std::vector<std::string>{"a.html", "now-fifo.html", "z.html"}));
+}
+
+// A page the listing called a regular file is opened without a look at it
+// first; one swapped just before that open, on the thread that reads it, is
+// still never blocked on and never read unless it is a regular file, and a
+// link put in its place is followed as a listed link would be.
+TEST(HostileTrees, PagesSwappedJustBeforeTheirTitleIsReadAreNeverBlockedOn) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& page, const std::string& outside)> swap;
+        std::string text;
+    } cases[] = {
+        {"deleted", [](const std::string& page, const std::string&) { unlink(page.c_str()); },
+         Untitled("swap.html")},
+        {"a FIFO",
+         [](const std::string& page, const std::string&) {
+             unlink(page.c_str());
+             mkfifo(page.c_str(), 0644);
+         },
+         Untitled("swap.html")},
+        {"a link to a FIFO",
+         [](const std::string& page, const std::string& outside) {
+             mkfifo((outside + "/fifo").c_str(), 0644);
+             unlink(page.c_str());
+             symlink((outside + "/fifo").c_str(), page.c_str());
+         },
+         Untitled("swap.html")},
+        {"a folder",
+         [](const std::string& page, const std::string&) {
+             unlink(page.c_str());
+             mkdir(page.c_str(), 0755);
+         },
+         Untitled("swap.html")},
+        {"a link to a titled page",
+         [](const std::string& page, const std::string& outside) {
+             unlink(page.c_str());
+             symlink((outside + "/target.html").c_str(), page.c_str());
+         },
+         "Target"},
+    };
+    for (const unsigned readers : {0u, 3u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", readers " + std::to_string(readers));
+            TempDir dir;
+            dir.WriteFile("site/a.html", "<title>A</title>\n");
+            dir.WriteFile("site/sub/swap.html", "<title>Swap</title>\n");
+            dir.WriteFile("site/z.html", "<title>Z</title>\n");
+            dir.WriteFile("outside/target.html", "<title>Target</title>\n");
+            const std::string site = dir / "site";
+            FolderScanner scanner;
+            std::atomic<bool> stop{false};
+            ASSERT_TRUE(scanner.Scan(site, stop).Is(ScanOutcome::Completed));
+
+            const ForkedRun run = RunForked([&] {
+                ContentsPageJob job;
+                job.folderPath = site;
+                job.entries = &scanner.Entries();
+                job.stop = &stop;
+                job.titleReading.readers = readers;
+                job.titleReading.beforeRead = [&](std::size_t entry) {
+                    if (scanner.Entries()[entry].name == "swap.html")
+                        c.swap(site + "/sub/swap.html", dir / "outside");
+                };
+                const Result<PageOutcome> written = WriteContentsPage(job);
+                return written.Is(PageOutcome::Written) ? std::string("written") : written.error;
+            });
+            ASSERT_TRUE(run.finished) << "the run hung or died";
+            ASSERT_EQ(run.report, "written");
+            std::vector<std::string> texts;
+            for (const auto& link : Links(ReadWholeFile(site + "/" + kPageName)))
+                texts.push_back(link.text);
+            EXPECT_EQ(texts, (std::vector<std::string>{"A", c.text, "Z"}));
+        }
+    }
 }
 
 }  // namespace

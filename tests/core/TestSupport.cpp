@@ -1,9 +1,8 @@
 #include "core/TestSupport.h"
 
-#include "core/ChildProcess.h"
-
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/ChildProcess.h"
+
 namespace {
 
 // rm copes with trees deeper than PATH_MAX; write bits come back first so
@@ -27,7 +28,7 @@ void RemoveTree(const std::string& path) {
 }
 
 void MakeFolders(const std::string& path) {
-    for (std::string::size_type slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
             throw std::runtime_error("mkdir " + part + ": " + std::strerror(errno));
@@ -108,6 +109,56 @@ int OpenDescriptorCount() { return static_cast<int>(ListFolder("/proc/self/fd").
 // killed and shows as a failure).
 ProcessResult RunProcess(const std::vector<std::string>& argv) { return RunChild(argv); }
 
-bool CanDropPrivileges() {
-    return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0;
+bool CanDropPrivileges() { return geteuid() == 0 && access("/usr/bin/setpriv", X_OK) == 0; }
+
+ForkedRun RunForked(const std::function<std::string()>& work, bool unprivileged,
+                    int timeoutSeconds) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        close(fds[0]);
+        if (unprivileged && geteuid() == 0) {
+            const gid_t nobody = kNobodyId;
+            if (setgroups(0, nullptr) != 0 || setresgid(nobody, nobody, nobody) != 0 ||
+                setresuid(nobody, nobody, nobody) != 0)
+                _exit(3);
+        }
+        const std::string report = work();
+        for (size_t written = 0; written < report.size();) {
+            const ssize_t n = write(fds[1], report.data() + written, report.size() - written);
+            if (n <= 0) _exit(4);
+            written += static_cast<size_t>(n);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    ForkedRun run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool timedOut = false;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        pollfd wanted{fds[0], POLLIN, 0};
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (poll(&wanted, 1, static_cast<int>(left)) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        run.report.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (timedOut) kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.finished = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }

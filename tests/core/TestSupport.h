@@ -1,12 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 /// A temporary folder for real-disk tests, removed with everything in it
 /// (write bits restored first) when the object goes away.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -21,7 +22,7 @@ public:
     /// Writes `bytes` to the file `relative`, creating its folders.
     void WriteFile(const std::string& relative, const std::string& bytes) const;
 
-private:
+  private:
     std::string root;
 };
 
@@ -52,3 +53,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv);
 /// True when the process may drop to an unprivileged user with setpriv, so
 /// that permission bits take effect even when the tests run as root.
 bool CanDropPrivileges();
+
+/// Runs `work` in a forked copy of this process, as the unprivileged user
+/// when `unprivileged` (and the tests run as root), and hands back the text
+/// it returned. `finished` is false when the copy died, or was still running
+/// after `timeoutSeconds` (it is then killed): work that could hang runs
+/// this way, so that a hang fails the test instead of stalling the suite.
+struct ForkedRun {
+    bool finished = false;
+    std::string report;
+};
+ForkedRun RunForked(const std::function<std::string()>& work, bool unprivileged = false,
+                    int timeoutSeconds = 120);
