@@ -1,9 +1,9 @@
 #include "scan/FolderScanner.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 
@@ -17,7 +17,8 @@ using Row = std::tuple<unsigned, std::string, bool>;  // level, name, is a folde
 
 std::vector<Row> Rows(const std::vector<ScanEntry>& entries) {
     std::vector<Row> rows;
-    for (const ScanEntry& entry : entries) rows.emplace_back(entry.level, entry.name, entry.isFolder);
+    for (const ScanEntry& entry : entries)
+        rows.emplace_back(entry.level, entry.name, entry.isFolder);
     return rows;
 }
 
@@ -35,11 +36,11 @@ TEST(FolderScanner, WalksDepthFirstWithLevels) {
     dir.WriteFile("z.htm", "");
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "a.html", kFile},
-                                            {1, "pics", kFolder},
-                                            {2, "b.jpg", kFile},
-                                            {1, "z.htm", kFile},
-                                        }));
+                                             {1, "a.html", kFile},
+                                             {1, "pics", kFolder},
+                                             {2, "b.jpg", kFile},
+                                             {1, "z.htm", kFile},
+                                         }));
 }
 
 TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
@@ -49,12 +50,12 @@ TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
     dir.WriteFile("..twodots", "");
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "..twodots", kFile},
-                                            {1, ".config", kFolder},
-                                            {2, "deep", kFolder},
-                                            {3, "x", kFile},
-                                            {1, ".hidden", kFile},
-                                        }));
+                                             {1, "..twodots", kFile},
+                                             {1, ".config", kFolder},
+                                             {2, "deep", kFolder},
+                                             {3, "x", kFile},
+                                             {1, ".hidden", kFile},
+                                         }));
 }
 
 TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
@@ -66,7 +67,7 @@ TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
     for (const auto& row : Scan(scanner, dir.path())) names.push_back(std::get<1>(row));
     // Letters compare upper-cased, so "_" (0x5F) follows them; ties by raw bytes.
     EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "A", "a", "b", "B.txt", "Zeta", "_x",
-                                                "\xe8\xa1\xa8"}));
+                                               "\xe8\xa1\xa8"}));
 }
 
 TEST(FolderScanner, NamesKeepEveryByte) {
@@ -155,16 +156,57 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     ASSERT_EQ(symlink("nowhere", (dir / "a/dangling").c_str()), 0);
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
-                                            {1, "a", kFolder},
-                                            {2, "dangling", kFile},
-                                            {2, "inner.txt", kFile},
-                                            {2, "self", kFolder},
-                                            {2, "sibling", kFolder},
-                                            {3, "other.txt", kFile},
-                                            {2, "up", kFolder},
-                                            {1, "c", kFolder},
-                                            {2, "other.txt", kFile},
-                                        }));
+                                             {1, "a", kFolder},
+                                             {2, "dangling", kFile},
+                                             {2, "inner.txt", kFile},
+                                             {2, "self", kFolder},
+                                             {2, "sibling", kFolder},
+                                             {3, "other.txt", kFile},
+                                             {2, "up", kFolder},
+                                             {1, "c", kFolder},
+                                             {2, "other.txt", kFile},
+                                         }));
+}
+
+// Subtrees walked on other threads are joined in scan order: the entries,
+// and the order the observer hears them in, are those of one thread's walk,
+// links that loop back to the branch from any depth included.
+TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
+    TempDir dir;
+    std::vector<std::string> folders = {""};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string folder = folders[i];
+        dir.WriteFile(folder + "page.html", "");
+        dir.WriteFile(folder + "Z.txt", "");
+        if (std::count(folder.begin(), folder.end(), '/') == 5) continue;
+        for (const char* name : {"b", "A", "c"}) folders.push_back(folder + name + "/");
+    }
+    ASSERT_EQ(symlink(dir.path().c_str(), (dir / "b/A/c/b/to-root").c_str()), 0);
+    ASSERT_EQ(symlink("../../..", (dir / "c/c/A/b/A/up-three").c_str()), 0);
+    ASSERT_EQ(symlink(".", (dir / "A/b/self").c_str()), 0);
+    ASSERT_EQ(symlink("../../c/A", (dir / "A/A/sideways").c_str()), 0);  // entered
+    ASSERT_EQ(symlink("nowhere", (dir / "b/dangling").c_str()), 0);
+
+    std::vector<Row> alone;
+    for (const unsigned walkers : {0u, 1u, 2u, 8u}) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers));
+        FolderScanner scanner;
+        scanner.SetWalkers(walkers);
+        std::vector<std::string> heard;
+        scanner.SetEntryObserver([&](const ScanEntry& entry) { heard.push_back(entry.name); });
+        const std::vector<Row> rows = Scan(scanner, dir.path());
+        std::vector<std::string> names;
+        for (const Row& row : rows) names.push_back(std::get<1>(row));
+        EXPECT_EQ(heard, names);
+        if (walkers == 0) {
+            alone = rows;
+            // 363 folders below the root, 2 files in each of the 364, the 5 links,
+            // and what the link sideways/ leads to: 39 folders and 80 files.
+            EXPECT_EQ(rows.size(), 363u + 728 + 5 + 39 + 80);
+        } else {
+            EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
+        }
+    }
 }
 
 TEST(FolderScanner, DeepTreesPastPathMaxAreWalkedWhole) {

@@ -715,8 +715,9 @@ TEST(HostileTrees, BindMountLoopIsListedNotEntered) {
 
 // What vanishes or changes between the scan and the reading of titles is
 // driven through the core at fixed points, so the case is exact every time:
-// during the scan (through its entry observer), and after the scan but
-// before the writer starts, which is before any title is read.
+// during the scan, just before a folder is listed (after its parent was),
+// and after the scan but before the writer starts, which is before any
+// title is read.
 TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     TempDir dir;
     dir.WriteFile("a.html", "<title>A</title>\n");
@@ -727,9 +728,10 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     dir.WriteFile(kPageName, kEarlierPage);
 
     FolderScanner scanner;
-    // The folder "sub" goes right after the scan has listed it.
-    scanner.SetEntryObserver([&](const ScanEntry& entry) {
-        if (entry.name == "sub") RunProcess({"rm", "-rf", dir / "sub"});
+    // The folder "sub" goes after the scan has listed its parent, just before
+    // it is listed itself.
+    scanner.SetListingObserver([&](const std::string& path) {
+        if (path == dir / "sub") RunProcess({"rm", "-rf", path});
     });
     std::atomic<bool> stop{false};
     ASSERT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Completed));
