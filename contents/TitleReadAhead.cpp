@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -12,6 +13,9 @@
 #include "platform/Paths.h"
 
 namespace {
+
+// A page read that takes longer than this has waited for the disk.
+constexpr std::chrono::microseconds kSlowRead{1000};
 
 // Folders of the branch kept open for pages further down it; a folder
 // deeper than this below a kept one is let go, so that a very deep tree
@@ -73,7 +77,9 @@ class FolderBranch {
 
 }  // namespace
 
-unsigned DefaultTitleReaders() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned DefaultTitleReaders() { return std::max(2u, std::thread::hardware_concurrency()) - 1; }
+
+unsigned MostTitleReaders() { return std::max(4u, 2 * std::thread::hardware_concurrency()); }
 
 // What the writer and the readers share. Pages are numbered in scan order;
 // page P lives in slot P % window from the moment it is handed out until
@@ -95,12 +101,17 @@ class TitleReadAhead::Shared {
           branch(folder) {}
 
     void StartReaders() {
-        for (unsigned i = 0; i < reading.readers; ++i) {
-            try {
-                threads.emplace_back([this] { ReadAhead(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: those running, and the writer, do the work
-            }
+        for (unsigned i = 0; i < reading.readers; ++i) StartReader();
+    }
+
+    // One more reader; false when no more threads are to be had (those
+    // running, and the writer, then do the work).
+    bool StartReader() {
+        try {
+            threads.emplace_back([this] { ReadAhead(); });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
         }
     }
 
@@ -127,6 +138,7 @@ class TitleReadAhead::Shared {
     };
 
     bool StopRequested() const { return stop.load(std::memory_order_relaxed); }
+    void GrowWhileSlow();
     std::size_t Claim(std::size_t most, std::size_t& first);
     void Read(Slot& slot, PageTitleReader& reader);
     void Publish(std::size_t first, std::size_t count);
@@ -147,6 +159,8 @@ class TitleReadAhead::Shared {
     std::atomic<std::size_t> taken{0};        // pages the writer has taken; written by it alone
     std::atomic<std::size_t> read{0};         // pages [taken, read) are read and published
     std::atomic<unsigned> readersWaiting{0};  // readers waiting for room in the window
+    std::atomic<unsigned> slowReads{0};       // since the readers last grew
+    bool mayGrow = true;                      // the writer's alone
 
     std::mutex mutex;
     std::condition_variable writerWakes;
@@ -188,11 +202,27 @@ std::size_t TitleReadAhead::Shared::Claim(std::size_t most, std::size_t& first) 
 }
 
 // Reads the page of `slot`, without the mutex: the slot is the reader's alone.
+// A read that takes long has waited for the disk, which is noted.
 void TitleReadAhead::Shared::Read(Slot& slot, PageTitleReader& reader) {
     if (reading.beforeRead) reading.beforeRead(slot.entry);
     const ScanEntry& entry = entries[slot.entry];
+    const auto start = std::chrono::steady_clock::now();
     slot.result = reader.Read(*slot.folder, entry.name, entry.listedAsFile, StopRequest(stop, quit),
                               slot.title);
+    if (std::chrono::steady_clock::now() - start > kSlowRead)
+        slowReads.fetch_add(1, std::memory_order_relaxed);
+}
+
+// On the writer's thread: one more reader when, since the readers last grew,
+// more pages than there are readers took long to read. Pages that come from
+// memory take microseconds, and more threads than processors would only take
+// turns; pages that come from the disk keep their threads waiting, and the
+// more reads are in flight, the better a disk serves them.
+void TitleReadAhead::Shared::GrowWhileSlow() {
+    if (!mayGrow || threads.size() >= reading.mostReaders) return;
+    if (slowReads.load(std::memory_order_relaxed) <= threads.size()) return;
+    slowReads.store(0, std::memory_order_relaxed);
+    mayGrow = StartReader();
 }
 
 // Marks pages read, under the mutex, moves the frontier of published pages
@@ -251,6 +281,7 @@ Result<TitleOutcome> TitleReadAhead::Shared::Take(std::size_t index, std::string
     const std::size_t next = taken.load(std::memory_order_relaxed);
     if (StopRequested()) return {TitleOutcome::Stopped, {}};
     if (read.load(std::memory_order_acquire) <= next) {
+        if (reading.readers > 0) GrowWhileSlow();
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             if (StopRequested()) return {TitleOutcome::Stopped, {}};

@@ -11,14 +11,23 @@
 #include "contents/PageTitleReader.h"
 #include "scan/ScanEntry.h"
 
-/// The number of reader threads that suits this machine: one per core.
+/// The number of reader threads a run starts with: one per core besides the
+/// writer's, which reads too rather than wait.
 unsigned DefaultTitleReaders();
+
+/// The number of reader threads a run may grow to when its pages have to
+/// come from the disk: enough to keep several reads in flight.
+unsigned MostTitleReaders();
 
 /// How the titles of a run's pages are read.
 struct TitleReading {
-    /// Threads that read titles ahead of the writer; with none, the writer
-    /// reads each page itself when it comes to it.
+    /// Threads that read titles ahead of the writer at the start; with none,
+    /// the writer reads each page itself when it comes to it.
     unsigned readers = DefaultTitleReaders();
+    /// Threads the readers may grow to, one at a time, while reads are slow
+    /// (pages not in memory yet, so that the threads mostly wait for the
+    /// disk). No more than `readers` when that is 0.
+    unsigned mostReaders = MostTitleReaders();
     /// Pages read ahead of the writer at most: a reader starts a page only
     /// while fewer than this many pages lie between it and the writer's.
     /// Bounds the titles held and the folders kept open. At least 1.
