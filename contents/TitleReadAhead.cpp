@@ -14,9 +14,6 @@
 
 namespace {
 
-// A page read that takes longer than this has waited for the disk.
-constexpr std::chrono::microseconds kSlowRead{1000};
-
 // Folders of the branch kept open for pages further down it; a folder
 // deeper than this below a kept one is let go, so that a very deep tree
 // holds no more than this many folders open on its branch.
@@ -209,7 +206,7 @@ void TitleReadAhead::Shared::Read(Slot& slot, PageTitleReader& reader) {
     const auto start = std::chrono::steady_clock::now();
     slot.result = reader.Read(*slot.folder, entry.name, entry.listedAsFile, StopRequest(stop, quit),
                               slot.title);
-    if (std::chrono::steady_clock::now() - start > kSlowRead)
+    if (std::chrono::steady_clock::now() - start >= reading.slowRead)
         slowReads.fetch_add(1, std::memory_order_relaxed);
 }
 

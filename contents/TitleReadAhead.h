@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -28,6 +29,8 @@ struct TitleReading {
     /// (pages not in memory yet, so that the threads mostly wait for the
     /// disk). No more than `readers` when that is 0.
     unsigned mostReaders = MostTitleReaders();
+    /// A page read that takes longer than this has waited for the disk.
+    std::chrono::microseconds slowRead{1000};
     /// Pages read ahead of the writer at most: a reader starts a page only
     /// while fewer than this many pages lie between it and the writer's.
     /// Bounds the titles held and the folders kept open. At least 1.

@@ -121,10 +121,14 @@ Written Write(const std::string& folder, const std::vector<ScanEntry>& entries,
     return written;
 }
 
-TitleReading Reading(unsigned readers, std::size_t window) {
+TitleReading Reading(unsigned readers, std::size_t window, unsigned mostReaders = 0) {
     TitleReading reading;
     reading.readers = readers;
+    reading.mostReaders = std::max(readers, mostReaders);
     reading.window = window;
+    // With growth allowed, every read counts as slow, so the readers grow
+    // whenever the writer has to wait.
+    if (mostReaders > readers) reading.slowRead = std::chrono::microseconds(0);
     return reading;
 }
 
@@ -174,10 +178,13 @@ TEST(TitleReadAhead, PageIsTheSameWhateverTheReadersAndTheWindow) {
         const struct {
             unsigned readers;
             std::size_t window;
+            unsigned mostReaders;  // the readers grow to this many while the writer waits
         } cases[] = {
-            {1, 1}, {2, 2}, {3, 5}, {8, 3}, {2, 64}, {8, 500}, {DefaultTitleReaders(), 64}};
+            {1, 1, 0},  {2, 2, 0},   {3, 5, 0},  {8, 3, 0},
+            {2, 64, 0}, {8, 500, 0}, {1, 16, 6}, {DefaultTitleReaders(), 64, MostTitleReaders()}};
         for (const auto& c : cases) {
-            const Written ahead = Write(dir.path(), entries, Reading(c.readers, c.window));
+            const Written ahead =
+                Write(dir.path(), entries, Reading(c.readers, c.window, c.mostReaders));
             if (ahead.outcome != "written" || ahead.page != alone.page ||
                 ahead.steps != alone.steps)
                 report += "readers " + std::to_string(c.readers) + ", window " +
