@@ -47,9 +47,9 @@ class LevelNames {
         previousLevel = level;
     }
 
-    void SetFolder(std::size_t level, const std::string& name) {
+    void SetFolder(std::size_t level, std::string_view name) {
         if (slots.size() <= level) slots.resize(level + 1);
-        slots[level] = name;
+        slots[level].assign(name.data(), name.size());
         cacheValid = false;
     }
 
@@ -182,7 +182,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         // Level 0 never comes from a scan; it is taken as level 1 so that the
         // chosen folder keeps its slot.
         const std::size_t level = entry.level == 0 ? 1 : entry.level;
-        const std::string& name = entry.name;
+        const std::string_view name = entry.name;
         levelNames.Enter(level);
 
         if (entry.isFolder) {

@@ -5,10 +5,10 @@
 #include "contents/ContentsPageWriter.h"
 #include "platform/ReplacementFile.h"
 
-bool IsHtmlName(const std::string& name) {
+bool IsHtmlName(std::string_view name) {
     const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string_view extension = std::string_view(name).substr(dot);
+    if (dot == std::string_view::npos) return false;
+    const std::string_view extension = name.substr(dot);
     return extension == ".html" || extension == ".htm" || extension == ".shtml";
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "scan/ScanEntry.h"
 
@@ -8,7 +8,7 @@
 
 /// Is `name` that of an HTML page? The text from its last "." on must be
 /// ".html", ".htm" or ".shtml", byte for byte (so letter case counts).
-bool IsHtmlName(const std::string& name);
+bool IsHtmlName(std::string_view name);
 
 /// Is `entry` left off the page: the contents page itself, or a temporary
 /// page that a killed run left behind, in the chosen folder?

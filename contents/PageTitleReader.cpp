@@ -254,7 +254,7 @@ Result<TitleOutcome> PageTitleReader::Read(const std::string& path, const StopRe
     return impl->ReadTitle(impl->page.Open(path), stop, title);
 }
 
-Result<TitleOutcome> PageTitleReader::Read(const PageFolder& folder, const std::string& name,
+Result<TitleOutcome> PageTitleReader::Read(const PageFolder& folder, std::string_view name,
                                            bool listedAsFile, const StopRequest& stop,
                                            std::string& title) {
     return impl->ReadTitle(impl->page.Open(folder, name, listedAsFile), stop, title);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Result.h"
 #include "base/StopRequest.h"
@@ -34,7 +35,7 @@ class PageTitleReader {
     Result<TitleOutcome> Read(const std::string& path, const StopRequest& stop, std::string& title);
     /// The same for the page `name` in `folder`, opened by its name there;
     /// `listedAsFile`: the listing called it a regular file (see PageFile).
-    Result<TitleOutcome> Read(const PageFolder& folder, const std::string& name, bool listedAsFile,
+    Result<TitleOutcome> Read(const PageFolder& folder, std::string_view name, bool listedAsFile,
                               const StopRequest& stop, std::string& title);
 
   private:

@@ -38,7 +38,7 @@ class FolderBranch {
         previousLevel = level;
         if (entry.isFolder) {
             if (names.size() <= level) names.resize(level + 1);
-            names[level] = entry.name;
+            names[level].assign(entry.name.data(), entry.name.size());
             ForgetFrom(level);
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "base/Result.h"
 #include "text/ByteSource.h"
@@ -59,7 +60,7 @@ class PageFile : public ByteSource {
     /// is read, so a page swapped for a FIFO or a device since the listing is
     /// still never read. Any other name, and one whose quick open fails (a
     /// link by now, gone, no rights), is opened as Open opens its path.
-    Result<Opening> Open(const PageFolder& folder, const std::string& name, bool listedAsFile);
+    Result<Opening> Open(const PageFolder& folder, std::string_view name, bool listedAsFile);
     /// Closes the page.
     void Close();
 

@@ -44,6 +44,7 @@ struct Part {
     State state = State::Waiting;
     Status listed;  // how listing the folder itself went
     std::vector<ScanEntry> entries;
+    NameStore names;                                                   // of its entries
     std::vector<std::pair<std::size_t, std::unique_ptr<Part>>> parts;  // (entries before it, part)
 };
 
@@ -60,7 +61,7 @@ bool OnBranch(const Part& part, const std::vector<OpenFolder>& branch,
 // without walkers does it. `appended`, when set, is called after each entry
 // and may end the walk (false). A splitting part only lists its folder and
 // leaves each subfolder to a part of its own, appended to `part.parts`.
-void Walk(Part& part, std::vector<ScanEntry>& out, const std::atomic<bool>& stop,
+void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const std::atomic<bool>& stop,
           const std::function<void(const std::string&)>& beforeListing,
           const std::function<bool(const ScanEntry&)>& appended) {
     if (stop.load(std::memory_order_relaxed)) return;
@@ -87,7 +88,7 @@ void Walk(Part& part, std::vector<ScanEntry>& out, const std::atomic<bool>& stop
         if (stop.load(std::memory_order_relaxed)) return;
         if (IsDotName(item.name)) continue;
 
-        out.push_back(ScanEntry{level, item.isFolder, item.listedAsFile, std::move(item.name)});
+        out.push_back(ScanEntry{level, item.isFolder, item.listedAsFile, names.Keep(item.name)});
         const ScanEntry& entry = out.back();
         if (appended && !appended(entry)) return;
         if (!entry.isFolder) continue;
@@ -151,14 +152,15 @@ class Walkers {
     // Appends the entries of `part`, walked, to `entries` in scan order, with
     // those of its parts spliced in; `appended` is called after each and may
     // end the join (false). False when it was ended.
-    bool Join(Part& part, std::vector<ScanEntry>& entries,
+    bool Join(Part& part, std::vector<ScanEntry>& entries, NameStore& names,
               const std::function<bool(const ScanEntry&)>& appended) {
         Walked(part);
+        names.Adopt(part.names);
         std::size_t next = 0;
         for (auto& [before, sub] : part.parts) {
             if (!Append(part, next, before, entries, appended)) return false;
             next = before;
-            if (!Join(*sub, entries, appended)) return false;
+            if (!Join(*sub, entries, names, appended)) return false;
             sub.reset();
         }
         if (!Append(part, next, part.entries.size(), entries, appended)) return false;
@@ -171,14 +173,14 @@ class Walkers {
                        std::vector<ScanEntry>& entries,
                        const std::function<bool(const ScanEntry&)>& appended) {
         for (std::size_t i = from; i < to; ++i) {
-            entries.push_back(std::move(part.entries[i]));
+            entries.push_back(part.entries[i]);
             if (!appended(entries.back())) return false;
         }
         return true;
     }
 
     void WalkPart(Part& part) {
-        Walk(part, part.entries, stop, beforeListing, nullptr);
+        Walk(part, part.entries, part.names, stop, beforeListing, nullptr);
         std::lock_guard<std::mutex> lock(mutex);
         part.state = Part::State::Walked;
         // Its parts go in front of the queue, in their own order.
@@ -236,6 +238,7 @@ unsigned DefaultScanWalkers() { return std::max(1u, std::thread::hardware_concur
 
 Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::atomic<bool>& stop) {
     entries.clear();
+    names.Clear();
     // The stop request is tested before every entry is appended.
     bool stopped = false;
     const std::function<bool(const ScanEntry&)> appended = [&](const ScanEntry& entry) {
@@ -250,10 +253,10 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
     Walkers others(walkers, stop, listingObserver);
     if (!others.Any()) {
         // One thread: the entries go straight into the list.
-        Walk(root, entries, stop, listingObserver, appended);
+        Walk(root, entries, names, stop, listingObserver, appended);
     } else {
         root.splits = true;
-        others.Join(root, entries, appended);
+        others.Join(root, entries, names, appended);
     }
     if (stopped || stop.load(std::memory_order_relaxed)) return {ScanOutcome::Stopped, {}};
     return {ScanOutcome::Completed,

@@ -38,7 +38,8 @@ class FolderScanner {
     /// scanning thread walks the whole tree itself. One per core unless set.
     void SetWalkers(unsigned threads) { walkers = threads; }
 
-    /// The entries of the last scan, in scan order.
+    /// The entries of the last scan, in scan order. Their names are kept by
+    /// the scanner: valid while it lives, until the next scan.
     const std::vector<ScanEntry>& Entries() const { return entries; }
 
     /// Called after every entry that Scan appends to the list, in scan order,
@@ -57,6 +58,7 @@ class FolderScanner {
 
   private:
     std::vector<ScanEntry> entries;
+    NameStore names;
     std::function<void(const ScanEntry&)> entryObserver;
     std::function<void(const std::string&)> listingObserver;
     unsigned walkers = DefaultScanWalkers();

@@ -62,7 +62,7 @@ Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
     return OpenPath();
 }
 
-Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, const std::string& name,
+Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, std::string_view name,
                                          bool listedAsFile) {
     Close();
     // The page's path, for the error texts, built in place: no memory is
@@ -72,7 +72,9 @@ Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, const std::st
     path += name;
     const std::intptr_t folderHandle = listedAsFile ? folder.Handle() : -1;
     if (folderHandle < 0) return OpenPath();
-    const int opened = openat(static_cast<int>(folderHandle), name.c_str(),
+    // The name is the end of the path, so it is there with its end mark.
+    const char* const nameInPath = path.c_str() + (path.size() - name.size());
+    const int opened = openat(static_cast<int>(folderHandle), nameInPath,
                               O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (opened < 0) return OpenPath();  // the careful way tells every reason apart
     return KeepIfRegular(opened);

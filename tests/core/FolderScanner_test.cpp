@@ -193,7 +193,7 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
         FolderScanner scanner;
         scanner.SetWalkers(walkers);
         std::vector<std::string> heard;
-        scanner.SetEntryObserver([&](const ScanEntry& entry) { heard.push_back(entry.name); });
+        scanner.SetEntryObserver([&](const ScanEntry& entry) { heard.emplace_back(entry.name); });
         const std::vector<Row> rows = Scan(scanner, dir.path());
         std::vector<std::string> names;
         for (const Row& row : rows) names.push_back(std::get<1>(row));

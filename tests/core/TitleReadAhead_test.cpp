@@ -25,14 +25,14 @@ namespace {
 
 const std::string kEarlierPage = "an earlier page, kept byte for byte\r\n";
 
-std::vector<ScanEntry> Scan(const std::string& folder) {
-    FolderScanner scanner;
+// Scans `folder` with `scanner`, which keeps the entries' names.
+const std::vector<ScanEntry>& Scan(FolderScanner& scanner, const std::string& folder) {
     const std::atomic<bool> noStop{false};
     EXPECT_TRUE(scanner.Scan(folder, noStop).Is(ScanOutcome::Completed));
     return scanner.Entries();
 }
 
-bool IsPageName(const std::string& name) {
+bool IsPageName(std::string_view name) {
     for (const char* extension : {".html", ".htm", ".shtml"}) {
         const std::string wanted = extension;
         if (name.size() >= wanted.size() &&
@@ -171,7 +171,8 @@ class Gate {
 TEST(TitleReadAhead, PageIsTheSameWhateverTheReadersAndTheWindow) {
     TempDir dir;
     MakeManyPages(dir);
-    const std::vector<ScanEntry> entries = Scan(dir.path());
+    FolderScanner scanner;
+    const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
     const ForkedRun run = RunForked([&] {
         const Written alone = Write(dir.path(), entries, Reading(0, 64));
         std::string report = alone.outcome == "written" ? "" : "alone: " + alone.outcome + "\n";
@@ -204,7 +205,8 @@ TEST(TitleReadAhead, ReadersNeverGetMoreThanTheWindowAhead) {
         dir.WriteFile(name + ".html", "<title>" + name + "</title>\n");
         if (i % 3 == 0) dir.WriteFile(name + ".txt", "");
     }
-    const std::vector<ScanEntry> entries = Scan(dir.path());
+    FolderScanner scanner;
+    const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
     const std::vector<std::size_t> pagesBefore = PagesBefore(entries);
     const std::size_t firstPageStep = std::find(pagesBefore.begin(), pagesBefore.end(), 1) -
                                       pagesBefore.begin();  // the step of the first page
@@ -264,7 +266,8 @@ TEST(TitleReadAhead, AStopEndsTheRunWhetherReadersAreReadingOrWaiting) {
         TempDir dir;
         MakeManyPages(dir);
         dir.WriteFile("zel_index.html", kEarlierPage);
-        const std::vector<ScanEntry> entries = Scan(dir.path());
+        FolderScanner scanner;
+        const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
         const ForkedRun run = RunForked([&] {
             const std::size_t threadsBefore = ThreadCount();
             std::atomic<bool>* runStop = nullptr;
@@ -301,7 +304,8 @@ TEST(TitleReadAhead, AnUnreadablePageFailsTheRunAsWithOneThread) {
     RunProcess({"chmod", "-R", "a+rwX", dir.path()});
     const std::string unreadable = dir / "a/b/p105.html";
     ASSERT_EQ(chmod(unreadable.c_str(), 0), 0);
-    const std::vector<ScanEntry> entries = Scan(dir.path());
+    FolderScanner scanner;
+    const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
     std::size_t unreadableEntry = 0;
     while (unreadableEntry < entries.size() && entries[unreadableEntry].name != "p105.html")
         ++unreadableEntry;
