@@ -10,9 +10,12 @@ settings), a window run `zelkat TREE` on the offscreen platform, and
 `tree -H . -o /dev/null`. Wall time is measured here; peak memory (maximum
 resident set size) and CPU time come from GNU time. Medians are printed,
 with the ratios that the goals are about. Then the stop latencies: the
-batch mode's Ctrl-C (SIGINT) and, when bench/stop_latency was built, the
-window's stop command, each in the middle of a large tree and in the middle
-of a large page.
+batch mode's Ctrl-C (SIGINT) in the middle of every tree and of two large
+pages and, when bench/stop_latency was built, the window's stop command in
+the middle of the largest tree and of the large pages. Last, the cold-cache
+row at 100,000 entries: the floor and the batch run with the page cache
+dropped before each run (as root, through /proc/sys/vm/drop_caches; the row
+is skipped, saying why, where that is not allowed).
 """
 
 import hashlib
@@ -24,10 +27,15 @@ import sys
 import tempfile
 import time
 
-GOAL_BATCH_FLOOR = 1.3
+GOAL_BATCH_FLOOR = 1.0
+GOAL_BATCH_FLOOR_COLD = 0.7
 GOAL_WINDOW_BATCH = 1.2
 GOAL_PEAK_MB = 150
+GOAL_BATCH_STOP_WORST_MS = 50
 GOAL_STOP_MS = 100
+COLD_SIZE = 100000
+COLD_RUNS = 3
+DROP_CACHES = "/proc/sys/vm/drop_caches"
 
 # Programs a desktop might use to open the finished page's folder. The window
 # runs with these stand-ins first on PATH, so nothing is ever launched; each
@@ -172,6 +180,42 @@ def make_large_pages(work_dir):
     return made
 
 
+def drop_caches():
+    """Empties the page cache, dentries and inodes; None, or why it cannot."""
+    if os.geteuid() != 0:
+        return "not root"
+    try:
+        os.sync()
+        with open(DROP_CACHES, "w", encoding="ascii") as handle:
+            handle.write("3\n")
+    except OSError as error:
+        return "%s: %s" % (DROP_CACHES, error.strerror)
+    return None
+
+
+def measure_cold(programs, tree, runs):
+    """The floor and the batch run, each started with the caches dropped, in
+    alternating rounds; medians. None and the reason when caches cannot be
+    dropped."""
+    commands = programs.commands(tree)
+    samples = {"floor": [], "batch": []}
+    for _ in range(runs):
+        for name in samples:
+            why = drop_caches()
+            if why:
+                return None, why
+            argv, env, expected = commands[name]
+            samples[name].append(run_once(argv, env, expected))
+    result = {}
+    for name, values in samples.items():
+        result[name] = {
+            "wall": statistics.median(v[0] for v in values),
+            "cpu": statistics.median(v[1] for v in values),
+            "walls": [v[0] for v in values],
+        }
+    return result, None
+
+
 def ratio_line(label, value, goal, unit=""):
     verdict = "met" if value <= goal else "NOT met"
     return "  %-44s %8.2f%s  (goal <= %g%s)  %s" % (label, value, unit, goal, unit, verdict)
@@ -219,13 +263,17 @@ def main(argv):
     print("(Wall times include waiting for a CPU when other work shares the machine; the CPU")
     print("ratios are shown beside the wall ratios for that reason.)")
     print()
-    print("Goals")
+    print("Goals (wall ratios are the goals; CPU ratios show the extra work of the reader threads)")
     sizes = sorted(results)
-    goal_size = 100000 if 100000 in results else sizes[-1]
-    at = results[goal_size][0]
-    for kind in ("wall", "cpu"):
-        print(ratio_line("batch/floor, %s, %d entries" % (kind, goal_size),
-                         at["batch"][kind] / at["floor"][kind], GOAL_BATCH_FLOOR))
+    goal_sizes = [size for size in sizes if size >= 100000] or sizes[-1:]
+    for size in goal_sizes:
+        at = results[size][0]
+        print(ratio_line("batch/floor, wall, %d entries" % size,
+                         at["batch"]["wall"] / at["floor"]["wall"], GOAL_BATCH_FLOOR))
+        print("  %-44s %8.2f" % ("batch/floor, cpu, %d entries" % size,
+                                  at["batch"]["cpu"] / at["floor"]["cpu"]))
+    if 1000000 not in results:
+        print("  batch/floor, 1000000 entries: not run (bench/run.sh --1m)")
     for size in sizes:
         result = results[size][0]
         for kind in ("wall", "cpu"):
@@ -242,12 +290,18 @@ def main(argv):
     print("Stop latency (ms from the stop request to the end of the run)")
     pages = make_large_pages(work_dir)
     stop_tree = os.path.join(work_dir, "tree-%d" % largest)
-    for label, folder in (("batch, Ctrl-C, middle of a %d-entry tree" % largest, stop_tree),
-                          ("batch, Ctrl-C, middle of a 200 MB page of lines", pages["lines"]),
-                          ("batch, Ctrl-C, middle of a 200 MB one-line page", pages["oneline"])):
+    stops = [("batch, Ctrl-C, middle of a %d-entry tree" % size,
+              os.path.join(work_dir, "tree-%d" % size)) for size in sizes]
+    stops += [("batch, Ctrl-C, middle of a 200 MB page of lines", pages["lines"]),
+              ("batch, Ctrl-C, middle of a 200 MB one-line page", pages["oneline"])]
+    worst_of_all = 0.0
+    for label, folder in stops:
         median, worst, full, statuses = batch_stop_latency(programs, folder)
-        print(ratio_line(label, median, GOAL_STOP_MS, " ms")
-              + "  [worst %.1f, full run %.0f ms, exit %s]" % (worst, full * 1000, statuses))
+        worst_of_all = max(worst_of_all, worst)
+        print("  %-44s %8.2f ms median  [worst %.1f, full run %.0f ms, exit %s]" % (
+            label, median, worst, full * 1000, statuses))
+    print(ratio_line("batch stop, worst case, any size", worst_of_all,
+                     GOAL_BATCH_STOP_WORST_MS, " ms"))
     if os.path.exists(programs.stop_latency):
         done = subprocess.run([programs.stop_latency, stop_tree, pages["lines"], pages["oneline"]],
                               env=programs.window_env, stdout=subprocess.PIPE,
@@ -267,6 +321,26 @@ def main(argv):
             opened = handle.read().splitlines()
     print()
     print("Folder openings asked for by the window runs (caught, nothing launched): %d" % len(opened))
+
+    print()
+    print("Cold cache: the caches dropped before each run (%d rounds)" % COLD_RUNS)
+    cold_tree = os.path.join(work_dir, "tree-%d" % COLD_SIZE)
+    if COLD_SIZE not in results:
+        print("  skipped: the %d-entry tree is not in this run" % COLD_SIZE)
+    else:
+        print("measuring %s with cold caches ..." % cold_tree, file=sys.stderr, flush=True)
+        cold, why = measure_cold(programs, cold_tree, COLD_RUNS)
+        if cold is None:
+            print("  skipped: cannot drop the caches here (%s)" % why)
+        else:
+            for name in ("floor", "batch"):
+                print("  %-6s wall %6.3f cpu %6.3f  (runs: %s)" % (
+                    name, cold[name]["wall"], cold[name]["cpu"],
+                    " ".join("%.2f" % wall for wall in cold[name]["walls"])))
+            print(ratio_line("batch/floor, wall, cold cache, %d entries" % COLD_SIZE,
+                             cold["batch"]["wall"] / cold["floor"]["wall"], GOAL_BATCH_FLOOR_COLD))
+            print("Load average of the machine after the cold runs: %s" % " ".join(
+                "%.2f" % value for value in os.getloadavg()))
     return 0
 
 

@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "contents/HtmlText.h"
-#include "contents/PageTitleReader.h"
+#include "contents/PageEntries.h"
+#include "contents/TitleReadAhead.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
 #include "platform/ShiftJisConverter.h"
@@ -29,21 +30,12 @@ constexpr std::string_view kFixedLines[9] = {
 };
 constexpr int kLastLineBeforeBody = 7;
 
-// The extension test of the page: the text from the name's last "." on
-// must be ".html", ".htm" or ".shtml", byte for byte (so case-sensitive).
-bool IsHtmlName(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string_view extension = std::string_view(name).substr(dot);
-    return extension == ".html" || extension == ".htm" || extension == ".shtml";
-}
-
-// The folders on the branch that leads to the current entry. Slot L holds the
-// name of the folder at level L; an empty slot ends every walk over them.
-// Grows with the tree, so there is no depth limit.
+// The folders on the branch that leads to the current entry, as the href of
+// its links. Slot L holds the name of the folder at level L; an empty slot
+// ends every walk over them. Grows with the tree, so there is no depth limit.
 class LevelNames {
   public:
-    explicit LevelNames(const std::string& folder) : folderPath(folder), slots(1) {}
+    LevelNames() : slots(1) {}
 
     /// Level bookkeeping for an entry at `level`: when it does not go deeper
     /// than the previous entry, the slots from `level` on are cleared.
@@ -55,43 +47,30 @@ class LevelNames {
         previousLevel = level;
     }
 
-    void SetFolder(std::size_t level, const std::string& name) {
+    void SetFolder(std::size_t level, std::string_view name) {
         if (slots.size() <= level) slots.resize(level + 1);
-        slots[level] = name;
+        slots[level].assign(name.data(), name.size());
         cacheValid = false;
     }
 
     /// The href of the branch: each folder name encoded and followed by "/".
     const std::string& HrefPrefix() {
-        Refresh();
+        if (!cacheValid) {
+            hrefPrefix.clear();
+            for (std::size_t slot = 1; slot < slots.size() && !slots[slot].empty(); ++slot) {
+                hrefPrefix += HrefPiece(slots[slot]);
+                hrefPrefix += '/';
+            }
+            cacheValid = true;
+        }
         return hrefPrefix;
     }
 
-    /// The file-system path of the branch's innermost folder.
-    const std::string& FolderPath() {
-        Refresh();
-        return branchPath;
-    }
-
   private:
-    void Refresh() {
-        if (cacheValid) return;
-        hrefPrefix.clear();
-        branchPath = folderPath;
-        for (std::size_t slot = 1; slot < slots.size() && !slots[slot].empty(); ++slot) {
-            hrefPrefix += HrefPiece(slots[slot]);
-            hrefPrefix += '/';
-            branchPath = JoinPath(branchPath, slots[slot]);
-        }
-        cacheValid = true;
-    }
-
-    const std::string& folderPath;
     std::vector<std::string> slots;  // slot 0 stands for the chosen folder
     std::size_t previousLevel = 1;
     bool cacheValid = false;
     std::string hrefPrefix;
-    std::string branchPath;
 };
 
 // The body as it is made: lines ended by CR LF in the vertical layouts, links
@@ -174,8 +153,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     const Status opened = page.Open();
     if (!opened.Is(Success::Done)) return failed(opened.error);
 
-    PageTitleReader titles;
-    LevelNames levelNames(job.folderPath);
+    LevelNames levelNames;
     PageBody body(job.settings.layout, separator);
     std::string title;
 
@@ -192,7 +170,11 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     const Result<PageOutcome> opening = writeFixedLines(1, kLastLineBeforeBody);
     if (!opening.Is(PageOutcome::Written)) return opening;
 
-    for (const ScanEntry& entry : entries) {
+    // The titles are read ahead on other threads, in the order they are
+    // needed; the lines still go out one by one in scan order.
+    TitleReadAhead titles(job.folderPath, entries, stop, job.titleReading);
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const ScanEntry& entry = entries[index];
         if (StopRequested(stop)) return stopped;
         if (job.stepProgress) job.stepProgress();
         if (!body.MoveTo(page, kBodyPiece)) return failed(page.WriteError());
@@ -200,7 +182,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         // Level 0 never comes from a scan; it is taken as level 1 so that the
         // chosen folder keeps its slot.
         const std::size_t level = entry.level == 0 ? 1 : entry.level;
-        const std::string& name = entry.name;
+        const std::string_view name = entry.name;
         levelNames.Enter(level);
 
         if (entry.isFolder) {
@@ -220,9 +202,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
 
         // The page being replaced is not part of the contents, nor is a
         // temporary page that a killed run left behind.
-        if (level == 1 && (name == kContentsPageName ||
-                           ReplacementFile::IsTemporaryNameOf(name, kContentsPageName)))
-            continue;
+        if (IsLeftOut(entry)) continue;
 
         const bool isHtml = IsHtmlName(name);
         if (!isHtml && job.settings.htmlOnly) continue;
@@ -230,8 +210,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         std::string_view linkOpen = kOtherFileOpen;
         bool titleFound = false;
         if (isHtml) {
-            const Result<TitleOutcome> read =
-                titles.Read(JoinPath(levelNames.FolderPath(), name), stop, title);
+            const Result<TitleOutcome> read = titles.Take(index, title);
             switch (read.outcome) {
                 case TitleOutcome::Found:
                     titleFound = true;

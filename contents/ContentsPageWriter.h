@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "contents/TitleReadAhead.h"
 #include "scan/ScanEntry.h"
 
 /// Layout of the contents page.
@@ -29,6 +30,7 @@ struct ContentsPageJob {
     ContentsSettings settings;
     const std::atomic<bool>* stop = nullptr;  ///< polled before each entry, line and write
     std::function<void()> stepProgress;       ///< called at the start of every entry
+    TitleReading titleReading;                ///< how titles are read ahead of the writing
 };
 
 /// How writing the page ended.

@@ -176,17 +176,16 @@ struct PageTitleReader::Impl {
     std::string eucJpLine;  // a line of an ISO-2022-JP page, turned into EUC-JP
     std::string text;       // the title as cut from its line
 
-    Result<TitleOutcome> ReadTitle(const std::string& path, const std::atomic<bool>& stop,
-                                   std::string& title);
-    Result<TitleOutcome> ReadOpenPage(const std::atomic<bool>& stop, std::string& title);
+    Result<TitleOutcome> ReadTitle(const Result<PageFile::Opening>& opening,
+                                   const StopRequest& stop, std::string& title);
+    Result<TitleOutcome> ReadOpenPage(const StopRequest& stop, std::string& title);
     Result<TitleOutcome> ReadFailure() const { return {TitleOutcome::Failed, page.LastError()}; }
 };
 
-Result<TitleOutcome> PageTitleReader::Impl::ReadTitle(const std::string& path,
-                                                      const std::atomic<bool>& stop,
-                                                      std::string& title) {
+// The title of the page that `opening` has just opened (or not).
+Result<TitleOutcome> PageTitleReader::Impl::ReadTitle(const Result<PageFile::Opening>& opening,
+                                                      const StopRequest& stop, std::string& title) {
     title.clear();
-    const Result<PageFile::Opening> opening = page.Open(path);
     switch (opening.outcome) {
         case PageFile::Opening::Opened:
             break;
@@ -207,12 +206,12 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadTitle(const std::string& path,
 // Both passes over the open page. The first pass keeps what it read, and the
 // second walks those bytes again before it reads on, so the page is read
 // once; the outcome is that of two separate passes.
-Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const std::atomic<bool>& stop,
+Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const StopRequest& stop,
                                                          std::string& title) {
     CharsetLabel label = CharsetLabel::None;
     std::string_view line;
     for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return {TitleOutcome::Stopped, {}};
+        if (stop.Requested()) return {TitleOutcome::Stopped, {}};
         const TextLineReader::Result result = lines.Next(stop, line);
         if (result == TextLineReader::END) break;
         if (result == TextLineReader::STOPPED) return {TitleOutcome::Stopped, {}};
@@ -222,7 +221,7 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const std::atomic<bool>
 
     if (!lines.Rewind()) return ReadFailure();
     for (;;) {
-        if (stop.load(std::memory_order_relaxed)) return {TitleOutcome::Stopped, {}};
+        if (stop.Requested()) return {TitleOutcome::Stopped, {}};
         const TextLineReader::Result result = lines.Next(stop, line);
         if (result == TextLineReader::END) return {TitleOutcome::Missing, {}};
         if (result == TextLineReader::STOPPED) return {TitleOutcome::Stopped, {}};
@@ -250,7 +249,13 @@ PageTitleReader::PageTitleReader() : impl(std::make_unique<Impl>()) {}
 
 PageTitleReader::~PageTitleReader() = default;
 
-Result<TitleOutcome> PageTitleReader::Read(const std::string& path, const std::atomic<bool>& stop,
+Result<TitleOutcome> PageTitleReader::Read(const std::string& path, const StopRequest& stop,
                                            std::string& title) {
-    return impl->ReadTitle(path, stop, title);
+    return impl->ReadTitle(impl->page.Open(path), stop, title);
+}
+
+Result<TitleOutcome> PageTitleReader::Read(const PageFolder& folder, std::string_view name,
+                                           bool listedAsFile, const StopRequest& stop,
+                                           std::string& title) {
+    return impl->ReadTitle(impl->page.Open(folder, name, listedAsFile), stop, title);
 }

@@ -3,8 +3,12 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "base/Result.h"
+#include "base/StopRequest.h"
+
+class PageFolder;
 
 /// What reading a page for its title came to.
 enum class TitleOutcome {
@@ -28,8 +32,11 @@ class PageTitleReader {
     /// heading, strips inner tags, trims half-width spaces and converts the
     /// text to Shift_JIS (at most 255 bytes) into `title`. `stop` is polled
     /// before every line. A failure's error names the page and the reason.
-    Result<TitleOutcome> Read(const std::string& path, const std::atomic<bool>& stop,
-                              std::string& title);
+    Result<TitleOutcome> Read(const std::string& path, const StopRequest& stop, std::string& title);
+    /// The same for the page `name` in `folder`, opened by its name there;
+    /// `listedAsFile`: the listing called it a regular file (see PageFile).
+    Result<TitleOutcome> Read(const PageFolder& folder, std::string_view name, bool listedAsFile,
+                              const StopRequest& stop, std::string& title);
 
   private:
     struct Impl;

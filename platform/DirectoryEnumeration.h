@@ -16,11 +16,15 @@ struct FolderIdentity {
     }
 };
 
-/// One name delivered by a directory listing.
+/// One name delivered by a directory listing. The kind comes from the
+/// listing itself where it says: only links and names of unknown kind are
+/// looked up to see where they lead.
 struct DirectoryItem {
     std::string name;
-    bool isFolder = false;    ///< what stat (following links) calls a directory
-    FolderIdentity identity;  ///< of the folder it leads to; set when isFolder
+    bool isFolder = false;       ///< a folder, or a link that leads to one
+    bool listedAsFile = false;   ///< the listing called it a regular file (so not a link)
+    bool identityKnown = false;  ///< `identity` was read: a link or a name of unknown kind
+    FolderIdentity identity;     ///< of the folder it leads to, when identityKnown
 };
 
 /// The names of one folder, delivered one by one: ".", ".." and every other
@@ -32,6 +36,10 @@ class DirectoryEnumeration {
     /// Reads the names of `folder`. Fails when the folder cannot be listed
     /// (missing, no rights, not a folder), with an error naming it.
     Status Open(const std::string& folder);
+    /// The identity of the folder the last Open listed, read from the open
+    /// folder itself (so it is the folder listed, whatever its path leads to
+    /// by now); false when it could not be read.
+    bool ListedIdentity(FolderIdentity& identity) const;
     /// The next name; false at the end.
     bool Next(DirectoryItem& item);
     /// Drops what is left of the listing.
@@ -42,10 +50,9 @@ class DirectoryEnumeration {
 
     std::vector<DirectoryItem> items;
     std::size_t position = 0;
+    FolderIdentity listed;
+    bool listedKnown = false;
 };
 
 /// The NTFS order of two names: true when `a` comes before `b`.
 bool NtfsNameLess(const std::string& a, const std::string& b);
-
-/// Identity of the folder at `path`, following links; false if it cannot be read.
-bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity);

@@ -1,14 +1,27 @@
 #include "scan/FolderScanner.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "platform/DirectoryEnumeration.h"
 #include "platform/Paths.h"
 
 namespace {
 
+// Folders at these levels and above hand each of their subfolders to a walk
+// of its own, which any thread may take; deeper ones are walked by the thread
+// that came to them. Enough pieces for a few threads on a tree of the usual
+// shape, few enough that handing them round costs nothing.
+constexpr std::uint32_t kSplitLevels = 3;
+
 // One folder of the branch being walked: its remaining names, its path and
-// its identity (to notice links that lead back to it).
+// its identity (to notice links and mounts that lead back to it).
 struct OpenFolder {
     DirectoryEnumeration listing;
     std::string path;
@@ -18,18 +31,52 @@ struct OpenFolder {
 
 bool IsDotName(const std::string& name) { return name == "." || name == ".."; }
 
-}  // namespace
+// One folder's part of the tree, walked by one thread: the entries below the
+// folder in scan order, except that each subfolder of a splitting folder is
+// a part of its own, spliced in at its place when the parts are joined.
+struct Part {
+    enum class State { Waiting, Walking, Walked };
 
-Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::atomic<bool>& stop) {
-    entries.clear();
+    std::string path;
+    std::uint32_t level = 1;            // the level of the folder's own names
+    std::vector<FolderIdentity> above;  // the folders above it, for loops
+    bool splits = false;                // its subfolders are parts of their own
+    State state = State::Waiting;
+    Status listed;  // how listing the folder itself went
+    std::vector<ScanEntry> entries;
+    NameStore names;                                                   // of its entries
+    std::vector<std::pair<std::size_t, std::unique_ptr<Part>>> parts;  // (entries before it, part)
+};
+
+// Is a folder with `identity` on the branch, above the part or in it?
+bool OnBranch(const Part& part, const std::vector<OpenFolder>& branch,
+              const FolderIdentity& identity) {
+    return std::find(part.above.begin(), part.above.end(), identity) != part.above.end() ||
+           std::any_of(branch.begin(), branch.end(), [&](const OpenFolder& open) {
+               return open.identityKnown && open.identity == identity;
+           });
+}
+
+// Walks `part` depth first into `out`: the walk of one thread, as a scan
+// without walkers does it. `appended`, when set, is called after each entry
+// and may end the walk (false). A splitting part only lists its folder and
+// leaves each subfolder to a part of its own, appended to `part.parts`.
+void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const std::atomic<bool>& stop,
+          const std::function<void(const std::string&)>& beforeListing,
+          const std::function<bool(const ScanEntry&)>& appended) {
+    if (stop.load(std::memory_order_relaxed)) return;
     std::vector<OpenFolder> branch(1);
-    const Status listed = branch.back().listing.Open(folder);
-    if (!listed.Is(Success::Done)) return {ScanOutcome::Completed, listed.error};
-    branch.back().path = folder;
-    branch.back().identityKnown = ReadFolderIdentity(folder, branch.back().identity);
+    if (beforeListing) beforeListing(part.path);
+    part.listed = branch.back().listing.Open(part.path);
+    if (!part.listed.Is(Success::Done)) return;  // counts as empty
+    branch.back().path = part.path;
+    branch.back().identityKnown = branch.back().listing.ListedIdentity(branch.back().identity);
+    if (branch.back().identityKnown &&
+        std::find(part.above.begin(), part.above.end(), branch.back().identity) != part.above.end())
+        return;  // a mount that leads back up the branch: listed, not entered
 
     // Depth first without recursion: the innermost open folder is at the back.
-    std::uint32_t level = 1;
+    std::uint32_t level = part.level;
     DirectoryItem item;
     while (!branch.empty()) {
         OpenFolder& current = branch.back();
@@ -38,25 +85,180 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
             --level;
             continue;
         }
-        if (stop.load(std::memory_order_relaxed)) return {ScanOutcome::Stopped, {}};
+        if (stop.load(std::memory_order_relaxed)) return;
         if (IsDotName(item.name)) continue;
 
-        entries.push_back(ScanEntry{level, item.isFolder, item.name});
-        if (entryObserver) entryObserver(entries.back());
-        if (!item.isFolder) continue;
+        out.push_back(ScanEntry{level, item.isFolder, item.listedAsFile, names.Keep(item.name)});
+        const ScanEntry& entry = out.back();
+        if (appended && !appended(entry)) return;
+        if (!entry.isFolder) continue;
 
-        const bool loops = std::any_of(branch.begin(), branch.end(), [&](const OpenFolder& open) {
-            return open.identityKnown && open.identity == item.identity;
-        });
-        if (loops) continue;  // recorded, not entered
-
+        // A link's identity is known from the listing, so a loop through it
+        // is not even opened; a folder's own identity is read from the
+        // listing of it (which is how a folder mounted onto its own subfolder
+        // is caught, too).
+        if (item.identityKnown && OnBranch(part, branch, item.identity)) continue;
+        if (part.splits) {
+            auto sub = std::make_unique<Part>();
+            sub->path = JoinPath(current.path, entry.name);
+            sub->level = level + 1;
+            sub->above = part.above;
+            if (current.identityKnown) sub->above.push_back(current.identity);
+            sub->splits = sub->level <= kSplitLevels;
+            part.parts.emplace_back(out.size(), std::move(sub));
+            continue;
+        }
         OpenFolder child;
-        child.path = JoinPath(current.path, item.name);
-        child.identity = item.identity;
-        child.identityKnown = true;
+        child.path = JoinPath(current.path, entry.name);
+        if (beforeListing) beforeListing(child.path);
         if (!child.listing.Open(child.path).Is(Success::Done)) continue;  // counts as empty
+        child.identityKnown = child.listing.ListedIdentity(child.identity);
+        if (child.identityKnown && OnBranch(part, branch, child.identity)) continue;
         ++level;
         branch.push_back(std::move(child));
     }
-    return {ScanOutcome::Completed, {}};
+}
+
+// The parts of one scan, walked by a few threads and joined in scan order by
+// the scanning thread. The parts that a splitting part hands out are queued
+// in front of those handed out earlier, in their own order, so the threads
+// take them about in the order the join needs them; the join walks a part
+// itself when no thread has begun it.
+class Walkers {
+  public:
+    Walkers(unsigned count, const std::atomic<bool>& stopFlag,
+            const std::function<void(const std::string&)>& observer)
+        : stop(stopFlag), beforeListing(observer) {
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads.emplace_back([this] { WalkParts(); });
+            } catch (const std::system_error&) {
+                break;  // no more threads to be had: the join walks what they do not
+            }
+        }
+    }
+
+    ~Walkers() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            quit = true;
+        }
+        partsQueued.notify_all();
+        for (std::thread& thread : threads) thread.join();
+    }
+
+    bool Any() const { return !threads.empty(); }
+
+    // Appends the entries of `part`, walked, to `entries` in scan order, with
+    // those of its parts spliced in; `appended` is called after each and may
+    // end the join (false). False when it was ended.
+    bool Join(Part& part, std::vector<ScanEntry>& entries, NameStore& names,
+              const std::function<bool(const ScanEntry&)>& appended) {
+        Walked(part);
+        names.Adopt(part.names);
+        std::size_t next = 0;
+        for (auto& [before, sub] : part.parts) {
+            if (!Append(part, next, before, entries, appended)) return false;
+            next = before;
+            if (!Join(*sub, entries, names, appended)) return false;
+            sub.reset();
+        }
+        if (!Append(part, next, part.entries.size(), entries, appended)) return false;
+        std::vector<ScanEntry>().swap(part.entries);
+        return true;
+    }
+
+  private:
+    static bool Append(Part& part, std::size_t from, std::size_t to,
+                       std::vector<ScanEntry>& entries,
+                       const std::function<bool(const ScanEntry&)>& appended) {
+        for (std::size_t i = from; i < to; ++i) {
+            entries.push_back(part.entries[i]);
+            if (!appended(entries.back())) return false;
+        }
+        return true;
+    }
+
+    void WalkPart(Part& part) {
+        Walk(part, part.entries, part.names, stop, beforeListing, nullptr);
+        std::lock_guard<std::mutex> lock(mutex);
+        part.state = Part::State::Walked;
+        // Its parts go in front of the queue, in their own order.
+        for (auto sub = part.parts.rbegin(); sub != part.parts.rend(); ++sub)
+            queue.push_front(sub->second.get());
+        if (!part.parts.empty()) partsQueued.notify_all();
+        if (awaited == &part) partWalked.notify_one();
+    }
+
+    // Waits until `part` has been walked, walking it here if no thread has
+    // begun it.
+    void Walked(Part& part) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (part.state == Part::State::Waiting) {
+            part.state = Part::State::Walking;
+            queue.erase(std::remove(queue.begin(), queue.end(), &part), queue.end());
+            lock.unlock();
+            WalkPart(part);
+            return;
+        }
+        awaited = &part;
+        partWalked.wait(lock, [&] { return part.state == Part::State::Walked; });
+        awaited = nullptr;
+    }
+
+    void WalkParts() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            partsQueued.wait(lock, [&] { return quit || !queue.empty(); });
+            // After a stop the join walks no more than the part it is on.
+            if (quit || stop.load(std::memory_order_relaxed)) return;
+            Part& part = *queue.front();
+            queue.pop_front();
+            part.state = Part::State::Walking;
+            lock.unlock();
+            WalkPart(part);
+            lock.lock();
+        }
+    }
+
+    const std::atomic<bool>& stop;
+    const std::function<void(const std::string&)>& beforeListing;
+    std::mutex mutex;
+    std::condition_variable partsQueued;
+    std::condition_variable partWalked;
+    std::deque<Part*> queue;  // parts no thread has begun, the next to begin first
+    const Part* awaited = nullptr;
+    bool quit = false;
+    std::vector<std::thread> threads;
+};
+
+}  // namespace
+
+unsigned DefaultScanWalkers() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::atomic<bool>& stop) {
+    entries.clear();
+    names.Clear();
+    // The stop request is tested before every entry is appended.
+    bool stopped = false;
+    const std::function<bool(const ScanEntry&)> appended = [&](const ScanEntry& entry) {
+        if (entryObserver) entryObserver(entry);
+        stopped = stop.load(std::memory_order_relaxed);
+        return !stopped;
+    };
+    if (stop.load(std::memory_order_relaxed)) return {ScanOutcome::Stopped, {}};
+
+    Part root;  // outlives the threads, which may hold parts of it
+    root.path = folder;
+    Walkers others(walkers, stop, listingObserver);
+    if (!others.Any()) {
+        // One thread: the entries go straight into the list.
+        Walk(root, entries, names, stop, listingObserver, appended);
+    } else {
+        root.splits = true;
+        others.Join(root, entries, names, appended);
+    }
+    if (stopped || stop.load(std::memory_order_relaxed)) return {ScanOutcome::Stopped, {}};
+    return {ScanOutcome::Completed,
+            root.listed.Is(Success::Done) ? std::string() : root.listed.error};
 }

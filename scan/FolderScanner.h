@@ -14,6 +14,10 @@ enum class ScanOutcome {
     Stopped,    ///< the stop request ended it
 };
 
+/// The number of threads that walk parts of a tree besides the scanning
+/// thread: one per core.
+unsigned DefaultScanWalkers();
+
 /// Walks a folder tree depth first into an ordered list of entries: each
 /// folder directly before its contents, one folder's names in the order the
 /// directory listing gives them. The scanned folder itself is not an entry.
@@ -22,21 +26,40 @@ class FolderScanner {
     /// Replaces the list with the entries of the whole tree below `folder`.
     /// `stop` is polled before every entry. A folder that cannot be listed
     /// counts as empty; when that is the scanned folder itself, the result
-    /// is Completed with an error naming it. A folder link that leads back to
-    /// a folder on the current branch is recorded but not entered. No depth
-    /// limit: the walk keeps no folder open and does not recurse.
+    /// is Completed with an error naming it. A folder link or mount that
+    /// leads back to a folder on the current branch is recorded but not
+    /// entered. No depth limit: the walk keeps no folder open and does not
+    /// recurse. The subtrees of the top few levels are walked on other
+    /// threads as well (see SetWalkers) and joined in scan order; the entries
+    /// are the same whatever their number.
     Result<ScanOutcome> Scan(const std::string& folder, const std::atomic<bool>& stop);
 
-    /// The entries of the last scan, in scan order.
+    /// Threads that walk subtrees besides the scanning thread; with none, the
+    /// scanning thread walks the whole tree itself. One per core unless set.
+    void SetWalkers(unsigned threads) { walkers = threads; }
+
+    /// The entries of the last scan, in scan order. Their names are kept by
+    /// the scanner: valid while it lives, until the next scan.
     const std::vector<ScanEntry>& Entries() const { return entries; }
 
-    /// Called after every entry that Scan appends (for a count shown while
-    /// scanning, and for tests that need to act at a known point of a walk).
+    /// Called after every entry that Scan appends to the list, in scan order,
+    /// on the scanning thread (for a count shown while scanning).
     void SetEntryObserver(std::function<void(const ScanEntry&)> observer) {
         entryObserver = std::move(observer);
     }
 
+    /// For tests that need to act at a known point of a walk: called on the
+    /// thread that lists a folder, just before the folder is opened (after
+    /// the folder that holds it was listed; with walkers, perhaps before the
+    /// folder's own entry is appended to the list).
+    void SetListingObserver(std::function<void(const std::string& path)> observer) {
+        listingObserver = std::move(observer);
+    }
+
   private:
     std::vector<ScanEntry> entries;
+    NameStore names;
     std::function<void(const ScanEntry&)> entryObserver;
+    std::function<void(const std::string&)> listingObserver;
+    unsigned walkers = DefaultScanWalkers();
 };

@@ -32,7 +32,7 @@ void TextLineReader::Start(ByteSource& from) {
     ended = false;
 }
 
-TextLineReader::Result TextLineReader::Next(const std::atomic<bool>& stop, std::string_view& line) {
+TextLineReader::Result TextLineReader::Next(const StopRequest& stop, std::string_view& line) {
     lineCopy.clear();
     bool begun = false;  // part of the line is already in lineCopy
     for (;;) {
@@ -64,7 +64,7 @@ TextLineReader::Result TextLineReader::Next(const std::atomic<bool>& stop, std::
             line = lineCopy;
             return LINE;
         }
-        if (stop.load(std::memory_order_relaxed)) return STOPPED;
+        if (stop.Requested()) return STOPPED;
         if (!Fill()) return READ_ERROR;
     }
 }

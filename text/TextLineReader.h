@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/StopRequest.h"
+
 class ByteSource;
 
 /// Reads the text lines of a source of bytes (a page file): a line ends at LF, which is not part
@@ -39,7 +41,7 @@ class TextLineReader {
     /// The next line, valid until the next call. `stop` is polled before
     /// every read from the file, so even a line without end stops quickly.
     /// After READ_ERROR the source tells what went wrong.
-    Result Next(const std::atomic<bool>& stop, std::string_view& line);
+    Result Next(const StopRequest& stop, std::string_view& line);
 
     /// Goes back to the first line: replays the bytes kept, or seeks to the
     /// start of the source when not all of them could be kept. false when

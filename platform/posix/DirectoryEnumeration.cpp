@@ -24,18 +24,22 @@ bool NtfsNameLess(const std::string& a, const std::string& b) {
     return a < b;  // same apart from letter case: the raw bytes decide
 }
 
-bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
-    struct stat st;
-    if (StatLongPath(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
-                              static_cast<std::uint64_t>(st.st_ino)};
-    return true;
+namespace {
+
+FolderIdentity IdentityOf(const struct stat& st) {
+    return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino)};
 }
+
+}  // namespace
 
 Status DirectoryEnumeration::Open(const std::string& folder) {
     Close();
     const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return Failure(SystemError("cannot list folder", folder, errno));
+    struct stat st;
+    listedKnown = fstat(fd, &st) == 0;
+    if (listedKnown) listed = IdentityOf(st);
     // The names are read with getdents64 straight into a buffer of our own:
     // a DIR stream costs a memory block and three more system calls per
     // folder, which a walk over many small folders feels.
@@ -49,17 +53,28 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
             offset += entry->d_reclen;
             DirectoryItem item;
             item.name = entry->d_name;
-            // Known plain files need no stat; folders are stat'ed for their
-            // identity, links and unknown kinds to see where they lead.
-            if (entry->d_type != DT_REG && item.name != "." && item.name != "..") {
-                struct stat st;
-                if (fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+            // The listing's kind is taken as it stands: a folder's identity
+            // is read when it is listed in turn, from the open folder. Only
+            // links and names of unknown kind are looked up, to see where
+            // they lead. FIFOs, sockets and devices are no folders.
+            switch (entry->d_type) {
+                case DT_REG:
+                    item.listedAsFile = true;
+                    break;
+                case DT_DIR:
                     item.isFolder = true;
-                    item.identity = FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
-                                                   static_cast<std::uint64_t>(st.st_ino)};
-                }
-            } else if (entry->d_type == DT_DIR) {
-                item.isFolder = true;
+                    break;
+                case DT_LNK:
+                case DT_UNKNOWN:
+                    if (item.name != "." && item.name != ".." &&
+                        fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
+                        item.isFolder = true;
+                        item.identityKnown = true;
+                        item.identity = IdentityOf(st);
+                    }
+                    break;
+                default:
+                    break;
             }
             items.push_back(std::move(item));
         }
@@ -101,6 +116,11 @@ void DirectoryEnumeration::SortTheNtfsWay() {
     items.swap(sorted);
 }
 
+bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {
+    if (listedKnown) identity = listed;
+    return listedKnown;
+}
+
 bool DirectoryEnumeration::Next(DirectoryItem& item) {
     if (position >= items.size()) return false;
     item = std::move(items[position++]);
@@ -111,4 +131,5 @@ void DirectoryEnumeration::Close() {
     items.clear();
     items.shrink_to_fit();
     position = 0;
+    listedKnown = false;
 }

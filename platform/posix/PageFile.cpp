@@ -35,6 +35,18 @@ bool IsRegularFileOrUnknown(const std::string& path) {
 
 }  // namespace
 
+PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
+
+PageFolder::~PageFolder() {
+    if (handle >= 0) close(static_cast<int>(handle));
+}
+
+std::intptr_t PageFolder::Handle() const {
+    // O_PATH: only for looking names up in it, which needs no right to list it.
+    std::call_once(opening, [this] { handle = OpenLongPath(path, O_PATH | O_DIRECTORY); });
+    return handle;
+}
+
 PageFile::~PageFile() { Close(); }
 
 void PageFile::Close() {
@@ -47,6 +59,29 @@ void PageFile::Close() {
 Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
     Close();
     path = pagePath;
+    return OpenPath();
+}
+
+Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, std::string_view name,
+                                         bool listedAsFile) {
+    Close();
+    // The page's path, for the error texts, built in place: no memory is
+    // taken from one page to the next.
+    path.assign(folder.Path());
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    const std::intptr_t folderHandle = listedAsFile ? folder.Handle() : -1;
+    if (folderHandle < 0) return OpenPath();
+    // The name is the end of the path, so it is there with its end mark.
+    const char* const nameInPath = path.c_str() + (path.size() - name.size());
+    const int opened = openat(static_cast<int>(folderHandle), nameInPath,
+                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    if (opened < 0) return OpenPath();  // the careful way tells every reason apart
+    return KeepIfRegular(opened);
+}
+
+// Opens `path` the careful way: only what stat calls a regular file is opened.
+Result<PageFile::Opening> PageFile::OpenPath() {
     // Nothing but a regular file is even opened.
     struct stat st;
     if (StatLongPath(path, &st) == 0 && !S_ISREG(st.st_mode)) return {Opening::NotAFile, {}};
@@ -59,6 +94,12 @@ Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
         if (reason == ENOENT || !IsRegularFileOrUnknown(path)) return {Opening::NotAFile, {}};
         return {Opening::Failed, path + ": " + SystemReason(reason)};
     }
+    return KeepIfRegular(opened);
+}
+
+// Keeps `opened` if it is a regular file after all.
+Result<PageFile::Opening> PageFile::KeepIfRegular(int opened) {
+    struct stat st;
     if (fstat(opened, &st) != 0) {
         const int reason = errno;
         close(opened);

@@ -134,6 +134,7 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
                         item.isFolder = true;
                         if (!IdentityOfHandle(target, item.identity))
                             item.identity = UniqueUnknownIdentity();
+                        item.identityKnown = true;
                     }
                     CloseHandle(target);
                 }
@@ -141,14 +142,23 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
                 item.isFolder = true;
                 if (!ReadFolderIdentity(JoinPath(folder, item.name), item.identity))
                     item.identity = UniqueUnknownIdentity();
+                item.identityKnown = true;
+            } else {
+                item.listedAsFile = true;  // a plain file: no link to follow
             }
         }
         items.push_back(std::move(item));
     } while (FindNextFileW(find, &found));
     // A listing that fails midway keeps what was read, as on other systems.
     FindClose(find);
+    listedKnown = ReadFolderIdentity(folder, listed);
     SortTheNtfsWay();
     return Succeeded();
+}
+
+bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {
+    if (listedKnown) identity = listed;
+    return listedKnown;
 }
 
 // Sorts `items` as NtfsNameLess orders their names, with the UTF-16 and

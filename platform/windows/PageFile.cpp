@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
 
@@ -33,6 +34,18 @@ void PageFile::Close() {
     fd = -1;
     size = 0;
     lastErrno = 0;
+}
+
+PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
+
+PageFolder::~PageFolder() = default;
+
+// Pages are opened by their whole \\?\ paths here, which the system looks
+// up at once; the folder needs no handle of its own.
+std::intptr_t PageFolder::Handle() const { return -1; }
+
+Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, std::string_view name, bool) {
+    return Open(JoinPath(folder.Path(), name));
 }
 
 Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {

@@ -423,3 +423,32 @@ inline ChildOptions PermissionBitsApply(const TempDir& dir, const std::string& f
         skip = "the temporary folder is not reachable for an unprivileged user";
     return options;
 }
+
+/// What a piece of the test run in a child reported, and whether it got that far.
+struct ForkedRun {
+    bool finished =
+        false;  ///< ended by itself and reported; false if it died, hung or could not start
+    std::string report;  ///< the text `work` returned
+};
+
+/// Runs `work` in a forked copy of this process (as kNobodyId when
+/// `unprivileged` and the tests run as root), through the one runner and its
+/// deadline, and hands back the text it returned: work that could hang or
+/// needs other rights runs this way.
+inline ForkedRun RunForked(const std::function<std::string()>& work, bool unprivileged = false,
+                           int timeoutSeconds = 120) {
+    ChildOptions options;
+    options.timeoutSeconds = timeoutSeconds;
+    options.dropPrivileges = unprivileged && geteuid() == 0;
+    const ChildResult child = RunForked(
+        [&work]() -> int {
+            const std::string report = work();
+            return write(1, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
+        },
+        options);
+    ForkedRun run;
+    run.finished =
+        !child.timedOut && child.killedBy == 0 && child.setupError.empty() && child.status == 0;
+    run.report = child.out;
+    return run;
+}

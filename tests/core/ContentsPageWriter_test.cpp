@@ -37,8 +37,8 @@ std::string TitledPage(const std::string& title) {
     return "<html><head><title>" + title + "</title></head><body></body></html>\n";
 }
 
-std::vector<ScanEntry> Scan(const std::string& folder) {
-    FolderScanner scanner;
+// Scans `folder` with `scanner`, which keeps the entries' names.
+const std::vector<ScanEntry>& Scan(FolderScanner& scanner, const std::string& folder) {
     const std::atomic<bool> noStop{false};
     EXPECT_TRUE(scanner.Scan(folder, noStop).Is(ScanOutcome::Completed));
     return scanner.Entries();
@@ -61,7 +61,8 @@ struct WriterRun {
 // Scans `folder` and writes its page; `onStep` sees each progress step.
 WriterRun Write(const std::string& folder, const ContentsSettings& settings,
                 std::function<void(int step, std::atomic<bool>& stop)> onStep = nullptr) {
-    const std::vector<ScanEntry> entries = Scan(folder);
+    FolderScanner scanner;
+    const std::vector<ScanEntry>& entries = Scan(scanner, folder);
     std::atomic<bool> stop{false};
     WriterRun run;
     ContentsPageJob job;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif  // _WIN32
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 
@@ -170,6 +171,47 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
                                              {1, "c", kFolder},
                                              {2, "other.txt", kFile},
                                          }));
+}
+
+// Subtrees walked on other threads are joined in scan order: the entries,
+// and the order the observer hears them in, are those of one thread's walk,
+// links that loop back to the branch from any depth included.
+TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
+    TempDir dir;
+    std::vector<std::string> folders = {""};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        const std::string folder = folders[i];
+        dir.WriteFile(folder + "page.html", "");
+        dir.WriteFile(folder + "Z.txt", "");
+        if (std::count(folder.begin(), folder.end(), '/') == 5) continue;
+        for (const char* name : {"b", "A", "c"}) folders.push_back(folder + name + "/");
+    }
+    ASSERT_EQ(symlink(dir.path().c_str(), (dir / "b/A/c/b/to-root").c_str()), 0);
+    ASSERT_EQ(symlink("../../..", (dir / "c/c/A/b/A/up-three").c_str()), 0);
+    ASSERT_EQ(symlink(".", (dir / "A/b/self").c_str()), 0);
+    ASSERT_EQ(symlink("../../c/A", (dir / "A/A/sideways").c_str()), 0);  // entered
+    ASSERT_EQ(symlink("nowhere", (dir / "b/dangling").c_str()), 0);
+
+    std::vector<Row> alone;
+    for (const unsigned walkers : {0u, 1u, 2u, 8u}) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers));
+        FolderScanner scanner;
+        scanner.SetWalkers(walkers);
+        std::vector<std::string> heard;
+        scanner.SetEntryObserver([&](const ScanEntry& entry) { heard.emplace_back(entry.name); });
+        const std::vector<Row> rows = Scan(scanner, dir.path());
+        std::vector<std::string> names;
+        for (const Row& row : rows) names.push_back(std::get<1>(row));
+        EXPECT_EQ(heard, names);
+        if (walkers == 0) {
+            alone = rows;
+            // 363 folders below the root, 2 files in each of the 364, the 5 links,
+            // and what the link sideways/ leads to: 39 folders and 80 files.
+            EXPECT_EQ(rows.size(), 363u + 728 + 5 + 39 + 80);
+        } else {
+            EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
+        }
+    }
 }
 #endif  // _WIN32
 

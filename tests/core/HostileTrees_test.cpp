@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -666,7 +667,9 @@ TEST(HostileTrees, BindMountLoopIsListedNotEntered) {
 
 // What vanishes or changes between the scan and the reading of titles is
 // driven through the core at fixed points, so the case is exact every time:
-// the writer's progress step for an entry runs just before that entry is read.
+// during the scan, just before a folder is listed (after its parent was),
+// and after the scan but before the writer starts, which is before any
+// title is read.
 TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     TempDir dir;
     dir.WriteFile("a.html", "<title>A</title>\n");
@@ -677,29 +680,27 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
     dir.WriteFile(kPageName, kEarlierPage);
 
     FolderScanner scanner;
-    // The folder "sub" goes right after the scan has listed it.
-    scanner.SetEntryObserver([&](const ScanEntry& entry) {
-        if (entry.name == "sub") RunProcess({"rm", "-rf", dir / "sub"});
+    // The folder "sub" goes after the scan has listed its parent, just before
+    // it is listed itself.
+    scanner.SetListingObserver([&](const std::string& path) {
+        if (path == dir / "sub") RunProcess({"rm", "-rf", path});
     });
     std::atomic<bool> stop{false};
     ASSERT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Completed));
+    unlink((dir / "gone.html").c_str());
+    unlink((dir / "now-fifo.html").c_str());
+    ASSERT_EQ(mkfifo((dir / "now-fifo.html").c_str(), 0644), 0);  // would block a plain open
 
-    ContentsPageJob job;
-    job.folderPath = dir.path();
-    job.entries = &scanner.Entries();
-    job.stop = &stop;
-    size_t step = 0;
-    job.stepProgress = [&] {
-        const std::string& name = scanner.Entries()[step++].name;
-        if (name == "gone.html") unlink((dir / "gone.html").c_str());
-        if (name == "now-fifo.html") {
-            unlink((dir / "now-fifo.html").c_str());
-            mkfifo((dir / "now-fifo.html").c_str(), 0644);  // would block a plain open
-        }
-    };
-    const Result<PageOutcome> written = WriteContentsPage(job);
-    ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error;
-    EXPECT_EQ(step, scanner.Entries().size());
+    const ForkedRun run = RunForked([&] {
+        ContentsPageJob job;
+        job.folderPath = dir.path();
+        job.entries = &scanner.Entries();
+        job.stop = &stop;
+        const Result<PageOutcome> written = WriteContentsPage(job);
+        return written.Is(PageOutcome::Written) ? std::string("written") : written.error;
+    });
+    ASSERT_TRUE(run.finished) << "the run hung or died";
+    ASSERT_EQ(run.report, "written");
 
     std::vector<std::string> texts;
     for (const auto& link : Links(ReadWholeFile(dir / kPageName))) texts.push_back(link.text);
@@ -707,6 +708,80 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
                                                Untitled("now-fifo.html"), "Z"}));
     EXPECT_EQ(OtherNames(dir.path()),
               (std::vector<std::string>{"a.html", "now-fifo.html", "z.html"}));
+}
+
+// A page the listing called a regular file is opened without a look at it
+// first; one swapped just before that open, on the thread that reads it, is
+// still never blocked on and never read unless it is a regular file, and a
+// link put in its place is followed as a listed link would be.
+TEST(HostileTrees, PagesSwappedJustBeforeTheirTitleIsReadAreNeverBlockedOn) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string& page, const std::string& outside)> swap;
+        std::string text;
+    } cases[] = {
+        {"deleted", [](const std::string& page, const std::string&) { unlink(page.c_str()); },
+         Untitled("swap.html")},
+        {"a FIFO",
+         [](const std::string& page, const std::string&) {
+             unlink(page.c_str());
+             mkfifo(page.c_str(), 0644);
+         },
+         Untitled("swap.html")},
+        {"a link to a FIFO",
+         [](const std::string& page, const std::string& outside) {
+             mkfifo((outside + "/fifo").c_str(), 0644);
+             unlink(page.c_str());
+             symlink((outside + "/fifo").c_str(), page.c_str());
+         },
+         Untitled("swap.html")},
+        {"a folder",
+         [](const std::string& page, const std::string&) {
+             unlink(page.c_str());
+             mkdir(page.c_str(), 0755);
+         },
+         Untitled("swap.html")},
+        {"a link to a titled page",
+         [](const std::string& page, const std::string& outside) {
+             unlink(page.c_str());
+             symlink((outside + "/target.html").c_str(), page.c_str());
+         },
+         "Target"},
+    };
+    for (const unsigned readers : {0u, 3u}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", readers " + std::to_string(readers));
+            TempDir dir;
+            dir.WriteFile("site/a.html", "<title>A</title>\n");
+            dir.WriteFile("site/sub/swap.html", "<title>Swap</title>\n");
+            dir.WriteFile("site/z.html", "<title>Z</title>\n");
+            dir.WriteFile("outside/target.html", "<title>Target</title>\n");
+            const std::string site = dir / "site";
+            FolderScanner scanner;
+            std::atomic<bool> stop{false};
+            ASSERT_TRUE(scanner.Scan(site, stop).Is(ScanOutcome::Completed));
+
+            const ForkedRun run = RunForked([&] {
+                ContentsPageJob job;
+                job.folderPath = site;
+                job.entries = &scanner.Entries();
+                job.stop = &stop;
+                job.titleReading.readers = readers;
+                job.titleReading.beforeRead = [&](std::size_t entry) {
+                    if (scanner.Entries()[entry].name == "swap.html")
+                        c.swap(site + "/sub/swap.html", dir / "outside");
+                };
+                const Result<PageOutcome> written = WriteContentsPage(job);
+                return written.Is(PageOutcome::Written) ? std::string("written") : written.error;
+            });
+            ASSERT_TRUE(run.finished) << "the run hung or died";
+            ASSERT_EQ(run.report, "written");
+            std::vector<std::string> texts;
+            for (const auto& link : Links(ReadWholeFile(site + "/" + kPageName)))
+                texts.push_back(link.text);
+            EXPECT_EQ(texts, (std::vector<std::string>{"A", c.text, "Z"}));
+        }
+    }
 }
 
 }  // namespace

@@ -235,5 +235,3 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
     CloseHandle(errRead);
     return result;
 }
-
-bool CanDropPrivileges() { return false; }

@@ -31,7 +31,7 @@ std::vector<std::string> ScannedNames(const std::string& folder) {
     FolderScanner scanner;
     EXPECT_TRUE(scanner.Scan(folder, kNoStop).Is(ScanOutcome::Completed));
     std::vector<std::string> names;
-    for (const ScanEntry& entry : scanner.Entries()) names.push_back(entry.name);
+    for (const ScanEntry& entry : scanner.Entries()) names.push_back(std::string(entry.name));
     return names;
 }
 
@@ -357,7 +357,7 @@ TEST(WindowsLinks, FolderLinksBackUpAreListedNotEntered) {
     ASSERT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
     std::vector<std::string> rows;
     for (const ScanEntry& entry : scanner.Entries())
-        rows.push_back(std::to_string(entry.level) + " " + entry.name +
+        rows.push_back(std::to_string(entry.level) + " " + std::string(entry.name) +
                        (entry.isFolder ? "/" : ""));
     EXPECT_EQ(rows, (std::vector<std::string>{"1 a/", "2 inner.txt", "2 up/"}));
 }
