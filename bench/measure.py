@@ -138,6 +138,9 @@ def batch_stop_latency(programs, tree, repeats=5):
     """Ctrl-C to the batch mode halfway through a run: ms from the signal to
     the exit (median), and the exit statuses seen."""
     argv = [programs.zelkat, "--batch", "--quiet", tree]
+    # Once untimed, so that the timed run finds the tree in the cache as the
+    # stopped ones will.
+    subprocess.run(argv, env=programs.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     start = time.perf_counter()
     subprocess.run(argv, env=programs.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     full = time.perf_counter() - start

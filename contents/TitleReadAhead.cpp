@@ -45,15 +45,29 @@ class FolderBranch {
 
     // The folder of the page passed last: the chosen folder and the names
     // of the branch up to the first empty slot, as the writer joins them.
+    // A folder new on the branch is opened by its names in the nearest
+    // folder above it that is kept (the chosen folder at least, unless the
+    // branch is very deep).
     std::shared_ptr<const PageFolder> FolderOfPage() {
         std::size_t depth = 0;
         while (depth + 1 < names.size() && !names[depth + 1].empty()) ++depth;
+        if (folders.empty()) folders.push_back(std::make_shared<PageFolder>(folderPath));
         if (folders.size() <= depth) folders.resize(depth + 1);
         if (!folders[depth]) {
             std::string path = folderPath;
             for (std::size_t level = 1; level <= depth; ++level)
                 path = JoinPath(path, names[level]);
-            folders[depth] = std::make_shared<PageFolder>(std::move(path));
+            std::size_t base = depth;
+            while (base > 0 && !folders[base - 1]) --base;
+            if (base == 0) {
+                folders[depth] = std::make_shared<PageFolder>(std::move(path));
+            } else {
+                std::string relative = names[base];
+                for (std::size_t level = base + 1; level <= depth; ++level)
+                    relative.append(1, '/').append(names[level]);
+                folders[depth] = std::make_shared<PageFolder>(std::move(path), folders[base - 1],
+                                                              std::move(relative));
+            }
             for (std::size_t level = 0; level + kKeptLevels < depth; ++level)
                 folders[level].reset();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -14,7 +15,13 @@
 /// object. One object may serve several threads at once.
 class PageFolder {
   public:
+    /// The folder at `path`, opened by that path.
     explicit PageFolder(std::string path);
+    /// The folder `relative` (one name or a few, joined by separators) in the
+    /// folder `base`, whose whole path is `path`: opened by that name in
+    /// `base` (which is opened for it if need be), so that not even the
+    /// folder's own path is walked again; by `path` should that fail.
+    PageFolder(std::string path, std::shared_ptr<const PageFolder> base, std::string relative);
     ~PageFolder();
     PageFolder(const PageFolder&) = delete;
     PageFolder& operator=(const PageFolder&) = delete;
@@ -29,6 +36,8 @@ class PageFolder {
     std::intptr_t Handle() const;
 
     std::string path;
+    mutable std::shared_ptr<const PageFolder> base;  // until this folder is opened
+    mutable std::string relative;
     mutable std::once_flag opening;
     mutable std::intptr_t handle = -1;
 };

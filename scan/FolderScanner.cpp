@@ -190,8 +190,10 @@ class Walkers {
         if (awaited == &part) partWalked.notify_one();
     }
 
-    // Waits until `part` has been walked, walking it here if no thread has
-    // begun it.
+    // Waits until `part` has been walked: walks it here if no thread has
+    // begun it, and while another thread walks it, walks the parts no thread
+    // has begun rather than wait (a thread that sleeps on a busy machine may
+    // wait long for a processor again).
     void Walked(Part& part) {
         std::unique_lock<std::mutex> lock(mutex);
         if (part.state == Part::State::Waiting) {
@@ -200,6 +202,15 @@ class Walkers {
             lock.unlock();
             WalkPart(part);
             return;
+        }
+        while (part.state != Part::State::Walked && !queue.empty() &&
+               !stop.load(std::memory_order_relaxed)) {
+            Part& other = *queue.front();
+            queue.pop_front();
+            other.state = Part::State::Walking;
+            lock.unlock();
+            WalkPart(other);
+            lock.lock();
         }
         awaited = &part;
         partWalked.wait(lock, [&] { return part.state == Part::State::Walked; });

@@ -44,4 +44,5 @@ class NameStore {
     std::vector<std::unique_ptr<char[]>> blocks;
     char* next = nullptr;
     std::size_t left = 0;
+    std::size_t lastSize = 0;  // of the block being filled
 };

@@ -1,6 +1,7 @@
 #include "platform/PageFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +38,27 @@ bool IsRegularFileOrUnknown(const std::string& path) {
 
 PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
 
+PageFolder::PageFolder(std::string folderPath, std::shared_ptr<const PageFolder> baseFolder,
+                       std::string relativePath)
+    : path(std::move(folderPath)), base(std::move(baseFolder)), relative(std::move(relativePath)) {}
+
 PageFolder::~PageFolder() {
     if (handle >= 0) close(static_cast<int>(handle));
 }
 
 std::intptr_t PageFolder::Handle() const {
     // O_PATH: only for looking names up in it, which needs no right to list it.
-    std::call_once(opening, [this] { handle = OpenLongPath(path, O_PATH | O_DIRECTORY); });
+    std::call_once(opening, [this] {
+        if (base) {
+            const std::intptr_t baseHandle = base->Handle();
+            if (baseHandle >= 0 && relative.size() < PATH_MAX)
+                handle = openat(static_cast<int>(baseHandle), relative.c_str(),
+                                O_PATH | O_DIRECTORY | O_CLOEXEC);
+            base.reset();  // the base is not needed any more
+            std::string().swap(relative);
+        }
+        if (handle < 0) handle = OpenLongPath(path, O_PATH | O_DIRECTORY);
+    });
     return handle;
 }
 

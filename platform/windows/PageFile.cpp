@@ -38,6 +38,9 @@ void PageFile::Close() {
 
 PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
 
+PageFolder::PageFolder(std::string folderPath, std::shared_ptr<const PageFolder>, std::string)
+    : path(std::move(folderPath)) {}
+
 PageFolder::~PageFolder() = default;
 
 // Pages are opened by their whole \\?\ paths here, which the system looks
