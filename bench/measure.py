@@ -183,6 +183,28 @@ def make_large_pages(work_dir):
     return made
 
 
+def _busy(seconds, results):
+    end = time.perf_counter() + seconds
+    while time.perf_counter() < end:
+        pass
+    results.put(time.process_time())
+
+
+def available_cores(seconds=1.0):
+    """How many processors' worth of time one busy process per processor gets
+    over `seconds`: the share of the machine that other work leaves free."""
+    import multiprocessing
+    count = os.cpu_count() or 1
+    results = multiprocessing.Queue()
+    workers = [multiprocessing.Process(target=_busy, args=(seconds, results)) for _ in range(count)]
+    for worker in workers:
+        worker.start()
+    used = sum(results.get() for _ in workers)
+    for worker in workers:
+        worker.join()
+    return used / seconds, count
+
+
 def drop_caches():
     """Empties the page cache, dentries and inodes; None, or why it cannot."""
     if os.geteuid() != 0:
@@ -237,6 +259,7 @@ def main(argv):
     if os.path.exists(programs.opened_log):
         os.remove(programs.opened_log)
 
+    cores_before = available_cores()
     results = {}
     for size, runs in plan:
         tree = os.path.join(work_dir, "tree-%d" % size)
@@ -263,6 +286,10 @@ def main(argv):
     print()
     print("Load average of the machine after the timed runs: %s" % " ".join(
         "%.2f" % value for value in os.getloadavg()))
+    cores_after = available_cores()
+    print("Processors free for this benchmark (one busy process per processor, 1 s): "
+          "%.2f of %d before the timed runs, %.2f of %d after" % (
+              cores_before[0], cores_before[1], cores_after[0], cores_after[1]))
     print("(Wall times include waiting for a CPU when other work shares the machine; the CPU")
     print("ratios are shown beside the wall ratios for that reason.)")
     print()
