@@ -131,6 +131,12 @@ void TextLineReader::Reserve(size_t needed) {
 }
 
 void TextLineReader::AppendToLine(const char* bytes, size_t length) {
+    // A line that outgrows the largest read is given room for the longest
+    // line at once: memory that is not written yet costs nothing, and the
+    // copy never has to move megabytes between two looks at the stop
+    // request, as growing step by step would.
+    if (lineCopy.size() + length > kLargestStep && lineCopy.capacity() < kLineLimit)
+        lineCopy.reserve(kLineLimit);
     const char* end = bytes + length;
     while (bytes < end && lineCopy.size() < kLineLimit) {
         const auto* cr = static_cast<const char*>(std::memchr(bytes, '\r', end - bytes));
