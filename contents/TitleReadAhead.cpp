@@ -107,7 +107,8 @@ class TitleReadAhead::Shared {
           stop(stopFlag),
           reading(std::move(settings)),
           window(std::max<std::size_t>(1, reading.window)),
-          chunk(std::clamp<std::size_t>(window / 8, 1, 8)),
+          chunk(std::clamp<std::size_t>(window / 8, 1, 16)),
+          refill(std::max<std::size_t>(1, window / 2)),
           slots(window),
           branch(folder) {}
 
@@ -164,6 +165,9 @@ class TitleReadAhead::Shared {
     // mutex is taken twice per chunk, not per page, and the writer, when it
     // has to wait, is woken about once per chunk.
     const std::size_t chunk;
+    // Readers that found the window full are woken once this much of it is
+    // free again, so that each wake-up hands out several chunks, not one.
+    const std::size_t refill;
     std::atomic<bool> quit{false};
     PageTitleReader writersReader;  // used by the writer's thread alone
 
@@ -273,7 +277,7 @@ void TitleReadAhead::Shared::ReadAhead() {
             continue;
         }
         if (allClaimed) break;
-        // The window is full: wait for the writer to take a chunk's worth.
+        // The window is full: wait for the writer to make room.
         readersWaiting.fetch_add(1);
         if (reading.windowFull) {
             lock.unlock();
@@ -326,8 +330,9 @@ Result<TitleOutcome> TitleReadAhead::Shared::Take(std::size_t index, std::string
     slot.folder.reset();
     slot.state = State::Free;
     taken.store(next + 1);
-    // Readers waiting for room are woken once a chunk's worth has been made.
-    if ((next + 1) % chunk == 0 && readersWaiting.load() > 0) {
+    // Readers waiting for room are woken each time the writer has taken as
+    // many pages as `refill`.
+    if ((next + 1) % refill == 0 && readersWaiting.load() > 0) {
         std::lock_guard<std::mutex> lock(mutex);
         readersWake.notify_all();
     }

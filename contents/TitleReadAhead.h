@@ -34,7 +34,7 @@ struct TitleReading {
     /// Pages read ahead of the writer at most: a reader starts a page only
     /// while fewer than this many pages lie between it and the writer's.
     /// Bounds the titles held and the folders kept open. At least 1.
-    std::size_t window = 64;
+    std::size_t window = 256;
     /// For tests: called on the thread that reads a page, just before the
     /// page is opened, with the page's index in the entries.
     std::function<void(std::size_t entry)> beforeRead;
