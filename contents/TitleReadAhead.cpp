@@ -114,6 +114,8 @@ class TitleReadAhead::Shared {
 
     void StartReaders() {
         for (unsigned i = 0; i < reading.readers; ++i) StartReader();
+        mayGrow.store(!threads.empty() && threads.size() < reading.mostReaders,
+                      std::memory_order_relaxed);
     }
 
     // One more reader; false when no more threads are to be had (those
@@ -175,7 +177,8 @@ class TitleReadAhead::Shared {
     std::atomic<std::size_t> read{0};         // pages [taken, read) are read and published
     std::atomic<unsigned> readersWaiting{0};  // readers waiting for room in the window
     std::atomic<unsigned> slowReads{0};       // since the readers last grew
-    bool mayGrow = true;                      // the writer's alone
+    // The readers may still grow: only then are reads timed.
+    std::atomic<bool> mayGrow{false};
 
     std::mutex mutex;
     std::condition_variable writerWakes;
@@ -221,6 +224,11 @@ std::size_t TitleReadAhead::Shared::Claim(std::size_t most, std::size_t& first) 
 void TitleReadAhead::Shared::Read(Slot& slot, PageTitleReader& reader) {
     if (reading.beforeRead) reading.beforeRead(slot.entry);
     const ScanEntry& entry = entries[slot.entry];
+    if (!mayGrow.load(std::memory_order_relaxed)) {
+        slot.result = reader.Read(*slot.folder, entry.name, entry.listedAsFile,
+                                  StopRequest(stop, quit), slot.title);
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     slot.result = reader.Read(*slot.folder, entry.name, entry.listedAsFile, StopRequest(stop, quit),
                               slot.title);
@@ -234,10 +242,11 @@ void TitleReadAhead::Shared::Read(Slot& slot, PageTitleReader& reader) {
 // turns; pages that come from the disk keep their threads waiting, and the
 // more reads are in flight, the better a disk serves them.
 void TitleReadAhead::Shared::GrowWhileSlow() {
-    if (!mayGrow || threads.size() >= reading.mostReaders) return;
+    if (!mayGrow.load(std::memory_order_relaxed)) return;
     if (slowReads.load(std::memory_order_relaxed) <= threads.size()) return;
     slowReads.store(0, std::memory_order_relaxed);
-    mayGrow = StartReader();
+    if (!StartReader() || threads.size() >= reading.mostReaders)
+        mayGrow.store(false, std::memory_order_relaxed);
 }
 
 // Marks pages read, under the mutex, moves the frontier of published pages
@@ -296,7 +305,7 @@ Result<TitleOutcome> TitleReadAhead::Shared::Take(std::size_t index, std::string
     const std::size_t next = taken.load(std::memory_order_relaxed);
     if (StopRequested()) return {TitleOutcome::Stopped, {}};
     if (read.load(std::memory_order_acquire) <= next) {
-        if (reading.readers > 0) GrowWhileSlow();
+        GrowWhileSlow();
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             if (StopRequested()) return {TitleOutcome::Stopped, {}};
