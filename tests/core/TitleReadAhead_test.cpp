@@ -271,13 +271,13 @@ TEST(TitleReadAhead, AStopEndsTheRunWhetherReadersAreReadingOrWaiting) {
         const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
         const ForkedRun run = RunForked([&] {
             const std::size_t threadsBefore = ThreadCount();
-            std::atomic<bool>* runStop = nullptr;
+            std::atomic<std::atomic<bool>*> runStop{nullptr};  // the run's, once it has begun
             Gate allWaiting;
             TitleReading reading = Reading(c.readers, c.window);
             reading.windowFull = [&] { allWaiting.Count(); };
             if (!c.stopWhileReadersWait) {
                 reading.beforeRead = [&](std::size_t entry) {
-                    if (entry >= 20 && runStop) *runStop = true;
+                    if (std::atomic<bool>* stop = runStop.load(); entry >= 20 && stop) *stop = true;
                 };
             }
             const Written written =
