@@ -29,10 +29,14 @@ import time
 
 GOAL_BATCH_FLOOR = 1.0
 GOAL_BATCH_FLOOR_COLD = 0.7
-GOAL_WINDOW_BATCH = 1.2
-GOAL_PEAK_MB = 150
+# A window run against the batch run: at 10,000 entries the window's start-up
+# is a large share of the run, so its goal is looser there.
+GOAL_WINDOW_BATCH = 1.05
+GOAL_WINDOW_BATCH_SMALL = 1.5
+SMALL_TREE = 10000
+GOAL_PEAK_MB = 100
 GOAL_BATCH_STOP_WORST_MS = 50
-GOAL_STOP_MS = 100
+GOAL_STOP_MS = 50
 COLD_SIZE = 100000
 COLD_RUNS = 3
 DROP_CACHES = "/proc/sys/vm/drop_caches"
@@ -306,9 +310,10 @@ def main(argv):
         print("  batch/floor, 1000000 entries: not run (bench/run.sh --1m)")
     for size in sizes:
         result = results[size][0]
+        goal = GOAL_WINDOW_BATCH_SMALL if size <= SMALL_TREE else GOAL_WINDOW_BATCH
         for kind in ("wall", "cpu"):
             print(ratio_line("window/batch, %s, %d entries" % (kind, size),
-                             result["window"][kind] / result["batch"][kind], GOAL_WINDOW_BATCH))
+                             result["window"][kind] / result["batch"][kind], goal))
     largest = sizes[-1]
     peak = max(results[largest][0]["batch"]["peak_mb"], results[largest][0]["window"]["peak_mb"])
     label = "peak memory (batch, window), %d entries" % largest
