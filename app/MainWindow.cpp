@@ -27,9 +27,6 @@ namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// The pace of progress repaints: smooth to the eye, cheap for the run.
-constexpr int kProgressRefreshMs = 40;
-
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -42,14 +39,6 @@ MainWindow::MainWindow(QWidget* parent)
     BuildMenu();
     BuildForm();
     setAcceptDrops(true);
-    versionWindow = new VersionWindow(this);
-    versionWindow->hide();
-
-    statusRefresh = new QTimer(this);
-    statusRefresh->setObjectName(QStringLiteral("statusRefresh"));
-    statusRefresh->setSingleShot(true);
-    statusRefresh->setInterval(kProgressRefreshMs);
-    connect(statusRefresh, &QTimer::timeout, this, &MainWindow::ShowPendingProgress);
 }
 
 MainWindow::~MainWindow() {
@@ -69,29 +58,11 @@ ContentsSettings MainWindow::ReadSettings() const {
     return settings;
 }
 
-void MainWindow::ShowStatus(const std::string& utf8, bool progress) {
+void MainWindow::ShowStatus(const std::string& utf8) {
+    // Progress comes paced by the worker's hand-over, so every text shows at once.
     const QString text = QString::fromStdString(utf8);
-    // Painting the label costs more than a whole entry of the page: a run of
-    // many entries would spend most of its time painting percentages that
-    // nobody can read. Progress therefore repaints at a steady pace.
-    if (progress && statusRefresh->isActive()) {
-        pendingProgress = text;
-    } else {
-        pendingProgress.clear();
-        statusLabel->setText(text);
-        if (progress)
-            statusRefresh->start();
-        else
-            statusRefresh->stop();
-    }
+    statusLabel->setText(text);
     emit StatusTextShown(text);
-}
-
-void MainWindow::ShowPendingProgress() {
-    if (pendingProgress.isEmpty()) return;
-    statusLabel->setText(pendingProgress);
-    pendingProgress.clear();
-    statusRefresh->start();
 }
 
 void MainWindow::ShowRunning(bool running) {
@@ -100,9 +71,6 @@ void MainWindow::ShowRunning(bool running) {
     htmlOnlyBox->setEnabled(!running);
     layoutGroup->setEnabled(!running);
     separatorEdit->setEnabled(!running);
-    if (running) return;
-    ShowPendingProgress();  // the label ends with the last text of the run
-    statusRefresh->stop();
 }
 
 void MainWindow::ShowMessage(const std::string& text) {
@@ -120,8 +88,8 @@ std::string MainWindow::AskForFolder(const std::string& prompt) {
 
 void MainWindow::StartWorker(const std::string& folder, const ContentsSettings& settings) {
     auto* thread = new RunWorker(folder, settings, runWatcher);
-    connect(thread, &RunWorker::StatusChanged, this, [this](const QString& text, bool progress) {
-        controller.StatusArrived(text.toStdString(), progress);
+    connect(thread, &RunWorker::StatusChanged, this, [this](const QString& text) {
+        controller.StatusArrived(text.toStdString());
     });
     connect(thread, &RunWorker::PageWritten, this,
             [this](const std::string& pageFolder) { controller.PageWritten(pageFolder); });
@@ -169,7 +137,12 @@ void MainWindow::ChooseFolder() { controller.ChooseFolder(); }
 
 void MainWindow::StopCommand() { controller.Stop(); }
 
-void MainWindow::ShowVersion() { versionWindow->ShowModal(); }
+void MainWindow::ShowVersion() {
+    // Built when first asked for: most runs never show it, and building it
+    // (its icon, its fonts) would delay the start of a run.
+    if (!versionWindow) versionWindow = new VersionWindow(this);
+    versionWindow->ShowModal();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     controller.Stop();

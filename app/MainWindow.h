@@ -59,7 +59,7 @@ class MainWindow : public QMainWindow, public WindowView {
     // What the controller asks of the window (public, so tests can drive
     // the window's own side, such as the pace of progress texts).
     ContentsSettings ReadSettings() const override;
-    void ShowStatus(const std::string& text, bool progress) override;
+    void ShowStatus(const std::string& text) override;
     void ShowRunning(bool running) override;
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
@@ -87,7 +87,6 @@ class MainWindow : public QMainWindow, public WindowView {
     void BuildMenu();
     void BuildForm();
     void FitTextsToFont(QWidget* client);
-    void ShowPendingProgress();
 
     WindowController controller{*this};
 
@@ -107,6 +106,4 @@ class MainWindow : public QMainWindow, public WindowView {
     QCheckBox* htmlOnlyBox = nullptr;
     QLineEdit* separatorEdit = nullptr;
 
-    QTimer* statusRefresh = nullptr;  ///< paces the painting of progress texts
-    QString pendingProgress;          ///< a progress text waiting for its turn
 };

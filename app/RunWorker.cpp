@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "run/RunTexts.h"
 
@@ -17,7 +18,7 @@ class RunWorker::Progress : public RunObserver {
     void Progressed(std::size_t done, std::size_t total) override {
         if (worker.watcher) worker.watcher->Progressed(done, total);
         if (!pacer.Changes(done, total)) return;
-        worker.ShowProgress(QString::fromStdString(ProgressText(done, total)));
+        worker.ShowProgress(ProgressText(done, total));
     }
 
   private:
@@ -26,7 +27,13 @@ class RunWorker::Progress : public RunObserver {
 };
 
 RunWorker::RunWorker(std::string runFolder, ContentsSettings runSettings, RunObserver* runWatcher)
-    : folder(std::move(runFolder)), settings(std::move(runSettings)), watcher(runWatcher) {
+    : folder(std::move(runFolder)),
+      settings(std::move(runSettings)),
+      watcher(runWatcher),
+      progressPause(new QTimer(this)) {
+    progressPause->setSingleShot(true);
+    progressPause->setInterval(ProgressHandover::kPause);
+    connect(progressPause, &QTimer::timeout, this, &RunWorker::DeliverProgress);
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -60,36 +67,29 @@ bool RunWorker::RunAndShowTheEnd() {
     return true;
 }
 
-void RunWorker::ShowProgress(const QString& text) {
-    if (text == lastStatus) return;
-    lastStatus = text;
-    bool post = false;
-    {
-        std::lock_guard<std::mutex> lock(handOverMutex);
-        post = !progressPending;
-        latestProgress = text;
-        progressPending = true;
-    }
-    // One call on its way is enough: it shows whatever is newest by then.
-    if (post) QMetaObject::invokeMethod(this, "DeliverProgress", Qt::QueuedConnection);
+void RunWorker::ShowProgress(const std::string& text) {
+    // One wake-up or pause under way is enough: it shows whatever is newest by then.
+    if (progressHandover.Offer(text))
+        QMetaObject::invokeMethod(this, "DeliverProgress", Qt::QueuedConnection);
 }
 
 void RunWorker::DeliverProgress() {
-    QString text;
-    {
-        std::lock_guard<std::mutex> lock(handOverMutex);
-        if (!progressPending) return;
-        text = latestProgress;
-        progressPending = false;
-    }
-    emit StatusChanged(text, true);
+    const std::optional<std::string> text = progressHandover.Take();
+    if (!text) return;
+    emit StatusChanged(QString::fromStdString(*text));
+    progressPause->start();
 }
 
 void RunWorker::ShowStatus(const QString& text) {
     if (text == lastStatus) return;
     lastStatus = text;
-    // Queued behind any progress call on its way, so the texts keep their order.
-    RunOnMainThread([this, &text] { emit StatusChanged(text, false); });
+    RunOnMainThread([this, &text] {
+        // The last percentage shows before the end, and none after it.
+        progressPause->stop();
+        if (const std::optional<std::string> last = progressHandover.TakeLast())
+            emit StatusChanged(QString::fromStdString(*last));
+        emit StatusChanged(text);
+    });
 }
 
 void RunWorker::RunOnMainThread(const std::function<void()>& call) {

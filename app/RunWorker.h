@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -11,12 +12,13 @@
 
 #include "contents/ContentsPageWriter.h"
 #include "run/ContentsRun.h"
+#include "window/ProgressHandover.h"
 
 /// The worker thread of one run: carries out the core's run on a folder with
 /// the settings of its start. What the run shows is handed to the main
-/// thread as a signal. Progress texts go "latest wins": the worker leaves
-/// the newest one and runs on, and the main thread shows whichever is the
-/// newest when it gets to it. The texts that end a run, the folder to open
+/// thread as a signal. Progress texts go through a ProgressHandover: the
+/// worker leaves the newest one and runs on, and the main thread shows the
+/// newest at a steady pace. The texts that end a run, the folder to open
 /// and the end notice are handed over in order, and the worker waits until
 /// each has been handled. Deletes itself once its thread ends.
 class RunWorker : public QThread {
@@ -31,9 +33,8 @@ class RunWorker : public QThread {
     void RequestStop() { stop = true; }
 
   signals:
-    /// Main thread: the status label is to show `text`; `progress` marks a
-    /// percentage (the newest the run has reached).
-    void StatusChanged(const QString& text, bool progress);
+    /// Main thread: the status label is to show `text`.
+    void StatusChanged(const QString& text);
     /// Main thread: the page of `folder` was written; the folder is to be opened.
     void PageWritten(const std::string& folder);
     /// Main thread: the run has ended (last of all).
@@ -45,7 +46,8 @@ class RunWorker : public QThread {
   private slots:
     /// Main thread: carries out the call the worker is waiting on.
     void CarryOutHandedCall();
-    /// Main thread: shows the newest progress text, if one is waiting.
+    /// Main thread, when woken and when a pause ends: shows the newest
+    /// progress text and pauses, if one is waiting.
     void DeliverProgress();
 
   private:
@@ -62,8 +64,9 @@ class RunWorker : public QThread {
     /// when the page was written.
     bool RunAndShowTheEnd();
     /// Leaves `text` as the newest progress text, without waiting.
-    void ShowProgress(const QString& text);
-    /// Shows `text` and waits until the window has.
+    void ShowProgress(const std::string& text);
+    /// Shows `text` (after the progress text still waiting, if any) and
+    /// waits until the window has.
     void ShowStatus(const QString& text);
     void RunOnMainThread(const std::function<void()>& call);
 
@@ -71,7 +74,7 @@ class RunWorker : public QThread {
     const ContentsSettings settings;
     RunObserver* const watcher;
     std::atomic<bool> stop{false};
-    QString lastStatus;  ///< the text last sent, so an identical one is not sent again
+    QString lastStatus;  ///< the ending text last sent, so it is not sent twice
 
     // The hand-over of calls to the main thread: the worker sets `handedCall`
     // and waits until the main thread marks it done. The mutex states the
@@ -80,6 +83,7 @@ class RunWorker : public QThread {
     std::mutex handOverMutex;
     std::condition_variable handOverDone;
     HandedCall* handedCall = nullptr;
-    QString latestProgress;        ///< the newest progress text not yet shown
-    bool progressPending = false;  ///< a DeliverProgress call is on its way
+
+    ProgressHandover progressHandover;
+    QTimer* progressPause;  ///< main thread: the pause after each progress text
 };

@@ -39,14 +39,14 @@ void WindowController::Stop() {
 void WindowController::StartRun(const std::string& folder) {
     if (running) return;  // one run at a time
     runSettings = view.ReadSettings();
-    view.ShowStatus(RunText::kReading, false);
+    view.ShowStatus(RunText::kReading);
     view.StartWorker(folder, runSettings);
     view.ShowRunning(true);
     running = true;
 }
 
-void WindowController::StatusArrived(const std::string& text, bool progress) {
-    view.ShowStatus(text, progress);
+void WindowController::StatusArrived(const std::string& text) {
+    view.ShowStatus(text);
 }
 
 void WindowController::PageWritten(const std::string& folder) { view.OpenFolder(folder); }

@@ -30,7 +30,7 @@ class WindowController {
     void Stop();
 
     // The worker's reports, on the window's thread.
-    void StatusArrived(const std::string& text, bool progress);
+    void StatusArrived(const std::string& text);
     void PageWritten(const std::string& folder);
     void RunEnded(bool pageWritten);
 

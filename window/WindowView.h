@@ -12,9 +12,9 @@ class WindowView {
 
     /// The three settings as the controls show them now.
     virtual ContentsSettings ReadSettings() const = 0;
-    /// The status label shows `text`; `progress` marks a percentage, which
-    /// the window may paint at its own pace.
-    virtual void ShowStatus(const std::string& text, bool progress) = 0;
+    /// The status label shows `text`. Progress texts come paced, at most one
+    /// each ProgressHandover::kPause.
+    virtual void ShowStatus(const std::string& text) = 0;
     /// The menu commands and settings as they are while a run goes on
     /// (`running`) or while the window is idle.
     virtual void ShowRunning(bool running) = 0;

@@ -27,9 +27,6 @@ enum : int {
     kSeparatorEditId = kLayoutItemId + 3,
 };
 
-constexpr UINT_PTR kProgressTimer = 1;
-// The pace of progress repaints: smooth to the eye, cheap for the run.
-constexpr UINT kProgressRefreshMs = 40;
 constexpr UINT kShowMessageLater = WM_APP + 50;
 // The run's thread could not be made: the run ends at once, without a page.
 constexpr UINT kRunCouldNotStart = WM_APP + 51;
@@ -225,7 +222,7 @@ LRESULT CALLBACK Win32MainWindow::WindowProcedure(HWND hwnd, UINT message, WPARA
 }
 
 LRESULT Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (Win32RunWorker::IsWorkerMessage(message)) {
+    if (Win32RunWorker::IsWorkerMessage(message, wParam)) {
         if (worker) worker->HandleMessage(message, lParam);
         return 0;
     }
@@ -235,9 +232,6 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DROPFILES:
             OnDrop(reinterpret_cast<HDROP>(wParam));
-            return 0;
-        case WM_TIMER:
-            if (wParam == kProgressTimer) OnProgressTimer();
             return 0;
         case WM_CTLCOLOREDIT:
             if (reinterpret_cast<HWND>(lParam) == separatorEdit) {
@@ -251,7 +245,7 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case kRunCouldNotStart:
-            controller.StatusArrived(EndingText(RunOutcome::Failed), false);
+            controller.StatusArrived(EndingText(RunOutcome::Failed));
             controller.RunEnded(false);
             return 0;
         case WM_CLOSE:
@@ -314,32 +308,9 @@ void Win32MainWindow::SetStatusText(const std::string& text) {
     SetWindowTextW(statusLabel, WithWindowsLineBreaks(text).c_str());
 }
 
-void Win32MainWindow::ShowStatus(const std::string& text, bool progress) {
-    // Painting the label costs more than a whole entry of the page; progress
-    // therefore repaints at a steady pace, and other texts show at once.
-    if (progress && progressTimerRunning) {
-        pendingProgress = text;
-        return;
-    }
-    pendingProgress.clear();
+void Win32MainWindow::ShowStatus(const std::string& text) {
+    // Progress comes paced by the worker's hand-over, so every text shows at once.
     SetStatusText(text);
-    if (progress) {
-        SetTimer(window, kProgressTimer, kProgressRefreshMs, nullptr);
-        progressTimerRunning = true;
-    } else if (progressTimerRunning) {
-        KillTimer(window, kProgressTimer);
-        progressTimerRunning = false;
-    }
-}
-
-void Win32MainWindow::OnProgressTimer() {
-    if (pendingProgress.empty()) {
-        KillTimer(window, kProgressTimer);
-        progressTimerRunning = false;
-        return;
-    }
-    SetStatusText(pendingProgress);
-    pendingProgress.clear();
 }
 
 void Win32MainWindow::ShowRunning(bool running) {
@@ -348,12 +319,6 @@ void Win32MainWindow::ShowRunning(bool running) {
     for (HWND control :
          {htmlOnlyBox, layoutGroup, layoutItems[0], layoutItems[1], layoutItems[2], separatorEdit})
         EnableWindow(control, running ? FALSE : TRUE);
-    if (running) return;
-    // The label ends with the last text of the run.
-    if (!pendingProgress.empty()) SetStatusText(pendingProgress);
-    pendingProgress.clear();
-    if (progressTimerRunning) KillTimer(window, kProgressTimer);
-    progressTimerRunning = false;
 }
 
 void Win32MainWindow::ShowMessage(const std::string& text) {
@@ -368,9 +333,7 @@ std::string Win32MainWindow::AskForFolder(const std::string& prompt) {
 void Win32MainWindow::StartWorker(const std::string& folder, const ContentsSettings& settings) {
     worker.reset();  // the last run's thread has ended with its end notice
     Win32RunWorker::Reports reports;
-    reports.status = [this](const std::string& text, bool progress) {
-        controller.StatusArrived(text, progress);
-    };
+    reports.status = [this](const std::string& text) { controller.StatusArrived(text); };
     reports.pageWritten = [this](const std::string& pageFolder) {
         controller.PageWritten(pageFolder);
     };

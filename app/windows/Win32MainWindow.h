@@ -47,12 +47,11 @@ class Win32MainWindow : private WindowView {
     void FitTextsToFont();
     void OnCommand(int id);
     void OnDrop(HDROP drop);
-    void OnProgressTimer();
     void SetStatusText(const std::string& text);
 
     // What the controller asks of the window.
     ContentsSettings ReadSettings() const override;
-    void ShowStatus(const std::string& text, bool progress) override;
+    void ShowStatus(const std::string& text) override;
     void ShowRunning(bool running) override;
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
@@ -79,7 +78,5 @@ class Win32MainWindow : private WindowView {
     HFONT separatorFont = nullptr;
     HBRUSH separatorBrush = nullptr;
 
-    bool progressTimerRunning = false;  ///< paces the painting of progress texts
-    std::string pendingProgress;        ///< a progress text waiting for its turn
     int requestedExitStatus = 0;
 };

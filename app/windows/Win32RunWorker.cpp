@@ -1,5 +1,7 @@
 #include "app/windows/Win32RunWorker.h"
 
+#include <optional>
+
 #include "run/ContentsRun.h"
 #include "run/RunTexts.h"
 
@@ -7,8 +9,10 @@ namespace {
 
 // A call to carry out on the window's thread (lParam: the std::function).
 constexpr UINT kCallMessage = WM_APP + 40;
-// The newest progress text is waiting (lParam: the worker).
+// A progress text is waiting, and no pause is under way.
 constexpr UINT kProgressMessage = WM_APP + 41;
+// The pause after a progress text (a timer of the window's).
+constexpr UINT_PTR kProgressPauseTimer = 41;
 
 // Shows the run's progress as percentages, each distinct one once.
 class ProgressReport : public RunObserver {
@@ -34,6 +38,7 @@ Win32RunWorker::Win32RunWorker(HWND owner, std::string runFolder, ContentsSettin
       reports(std::move(runReports)) {}
 
 Win32RunWorker::~Win32RunWorker() {
+    KillTimer(window, kProgressPauseTimer);
     if (!thread) return;
     WaitForEnd();
     CloseHandle(thread);
@@ -59,55 +64,49 @@ void Win32RunWorker::Run() {
 }
 
 void Win32RunWorker::ShowProgress(const std::string& text) {
-    if (text == lastStatus) return;
-    lastStatus = text;
-    bool post = false;
-    {
-        std::lock_guard<std::mutex> lock(progressMutex);
-        post = !progressPending;
-        latestProgress = text;
-        progressPending = true;
-    }
-    // One message on its way is enough: it shows whatever is newest by then.
-    if (post) PostMessageW(window, kProgressMessage, 0, 0);
+    // One wake-up or pause under way is enough: it shows whatever is newest by then.
+    if (progressHandover.Offer(text)) PostMessageW(window, kProgressMessage, 0, 0);
 }
 
 void Win32RunWorker::DeliverProgress() {
-    std::string text;
-    {
-        std::lock_guard<std::mutex> lock(progressMutex);
-        if (!progressPending) return;
-        text.swap(latestProgress);
-        progressPending = false;
+    const std::optional<std::string> text = progressHandover.Take();
+    if (!text) {
+        KillTimer(window, kProgressPauseTimer);
+        return;
     }
-    reports.status(text, true);
+    reports.status(*text);
+    // Restarted by each text: it ends the pause once, then is killed above.
+    SetTimer(window, kProgressPauseTimer, static_cast<UINT>(ProgressHandover::kPause.count()),
+             nullptr);
 }
 
 void Win32RunWorker::ShowStatus(const std::string& text) {
     if (text == lastStatus) return;
     lastStatus = text;
-    CallOnWindowThread([this, &text] { reports.status(text, false); });
+    CallOnWindowThread([this, &text] { reports.status(text); });
 }
 
 void Win32RunWorker::CallOnWindowThread(const std::function<void()>& call) {
-    // Sent messages overtake posted ones: a progress text still waiting is
-    // shown first, so the texts keep their order.
+    // Called once the run is over: the last percentage shows first, and none after it.
     const std::function<void()> afterProgress = [this, &call] {
-        DeliverProgress();
+        KillTimer(window, kProgressPauseTimer);
+        if (const std::optional<std::string> last = progressHandover.TakeLast())
+            reports.status(*last);
         call();
     };
     SendMessageW(window, kCallMessage, 0, reinterpret_cast<LPARAM>(&afterProgress));
 }
 
-bool Win32RunWorker::IsWorkerMessage(UINT message) {
-    return message == kCallMessage || message == kProgressMessage;
+bool Win32RunWorker::IsWorkerMessage(UINT message, WPARAM wParam) {
+    return message == kCallMessage || message == kProgressMessage ||
+           (message == WM_TIMER && wParam == kProgressPauseTimer);
 }
 
 void Win32RunWorker::HandleMessage(UINT message, LPARAM lParam) {
     if (message == kCallMessage) {
         (*reinterpret_cast<const std::function<void()>*>(lParam))();
-    } else if (message == kProgressMessage) {
-        DeliverProgress();
+    } else {
+        DeliverProgress();  // woken, or a pause has ended
     }
 }
 

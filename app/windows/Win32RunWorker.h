@@ -4,21 +4,22 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
 
 #include "contents/ContentsPageWriter.h"
+#include "window/ProgressHandover.h"
 
 /// The worker thread of one run in the Windows build: carries out the core's
 /// run and hands what it shows to the window's thread. Progress texts go
-/// "latest wins" (a posted message fetches the newest); the texts that end
-/// the run, the folder to open and the end notice are sent, and the worker
-/// waits until the window has handled each.
+/// through a ProgressHandover (a posted message wakes the window, a timer of
+/// the window's ends each pause); the texts that end the run, the folder to
+/// open and the end notice are sent, and the worker waits until the window
+/// has handled each.
 class Win32RunWorker {
   public:
     /// What the window does with the reports, on its own thread.
     struct Reports {
-        std::function<void(const std::string& text, bool progress)> status;
+        std::function<void(const std::string& text)> status;
         std::function<void(const std::string& folder)> pageWritten;
         std::function<void(bool pageWritten)> ended;
     };
@@ -39,7 +40,7 @@ class Win32RunWorker {
     void WaitForEnd();
 
     /// Is `message` one of those the worker sends or posts to the window?
-    static bool IsWorkerMessage(UINT message);
+    static bool IsWorkerMessage(UINT message, WPARAM wParam);
     /// Window thread: carries out such a message of this worker's.
     void HandleMessage(UINT message, LPARAM lParam);
 
@@ -57,9 +58,6 @@ class Win32RunWorker {
     const Reports reports;
     std::atomic<bool> stop{false};
     HANDLE thread = nullptr;
-    std::string lastStatus;
-
-    std::mutex progressMutex;
-    std::string latestProgress;
-    bool progressPending = false;
+    std::string lastStatus;  ///< the ending text last sent, so it is not sent twice
+    ProgressHandover progressHandover;
 };

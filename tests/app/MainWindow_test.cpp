@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <atomic>
 
 #include "app/DesktopServices.h"
@@ -111,7 +110,6 @@ class MainWindowTest : public QObject {
     void everyTextFitsItsControl();
     void dropOfOneFolderRunsAndShowsProgress();
     void dropOfAFileRunsOnItsFolder();
-    void progressIsPacedAndNeverOutlivesALaterText();
     void dropOfSeveralItemsDoesNothing();
     void dropDuringARunShowsTheBusyMessage();
     void stopDuringTheScanWritesNoPage();
@@ -316,33 +314,6 @@ void MainWindowTest::dropOfAFileRunsOnItsFolder() {
     QVERIFY(finished.wait(20000));
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
     QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
-}
-
-void MainWindowTest::progressIsPacedAndNeverOutlivesALaterText() {
-    MainWindow window;
-    QLabel* label = Form(window).status;
-    QVERIFY(label);
-    window.ShowStatus(Progress("1.00").toStdString(), true);
-    QCOMPARE(label->text(), Progress("1.00"));  // the first shows at once
-    window.ShowStatus(Progress("2.00").toStdString(), true);
-    window.ShowStatus(Progress("3.00").toStdString(), true);
-    QCOMPARE(label->text(), Progress("1.00"));  // the others wait for their turn
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), Progress("3.00"), 20000);  // and the latest shows
-
-    window.ShowStatus(Progress("4.00").toStdString(), true);
-    window.ShowStatus(kDone.toStdString(), false);
-    QCOMPARE(label->text(), kDone);  // an outcome shows at once
-    // and no older percentage follows it: not at the pacing timer's next
-    // turn, should one still be due, nor at the end of the run.
-    auto* pacing = window.findChild<QTimer*>("statusRefresh");
-    QVERIFY(pacing);
-    if (pacing->isActive()) {
-        QSignalSpy turn(pacing, &QTimer::timeout);
-        QVERIFY(turn.wait(10000));
-    }
-    QCOMPARE(label->text(), kDone);
-    window.ShowRunning(false);
-    QCOMPARE(label->text(), kDone);
 }
 
 void MainWindowTest::dropOfSeveralItemsDoesNothing() {

@@ -21,8 +21,8 @@ class NotingView : public WindowView {
     ContentsSettings settings;
 
     ContentsSettings ReadSettings() const override { return settings; }
-    void ShowStatus(const std::string& text, bool progress) override {
-        asked.push_back(std::string(progress ? "progress " : "status ") + text);
+    void ShowStatus(const std::string& text) override {
+        asked.push_back("status " + text);
     }
     void ShowRunning(bool running) override { asked.push_back(running ? "running" : "idle"); }
     void ShowMessage(const std::string& text) override { asked.push_back("message " + text); }
@@ -69,13 +69,13 @@ TEST_F(WindowControllerTest, ADropRunsAndTheWorkersReportsReachTheWindow) {
     EXPECT_TRUE(controller.IsRunning());
     EXPECT_EQ(view.Take(), (Lines{kReading, "start " + (dir / "site") + " layout 0", "running"}));
 
-    controller.StatusArrived("HTML目次ファイル生成中...\n(50.00%)", true);
-    controller.StatusArrived("HTML目次ファイル(zel_index.html)生成完了\n", false);
+    controller.StatusArrived("HTML目次ファイル生成中...\n(50.00%)");
+    controller.StatusArrived("HTML目次ファイル(zel_index.html)生成完了\n");
     controller.PageWritten(dir / "site");
     controller.RunEnded(true);
     EXPECT_FALSE(controller.IsRunning());
     EXPECT_TRUE(controller.LastRunSucceeded());
-    EXPECT_EQ(view.Take(), (Lines{"progress HTML目次ファイル生成中...\n(50.00%)",
+    EXPECT_EQ(view.Take(), (Lines{"status HTML目次ファイル生成中...\n(50.00%)",
                                   "status HTML目次ファイル(zel_index.html)生成完了\n",
                                   "open " + (dir / "site"), "idle", "finished written"}));
 }
