@@ -88,9 +88,8 @@ std::string MainWindow::AskForFolder(const std::string& prompt) {
 
 void MainWindow::StartWorker(const std::string& folder, const ContentsSettings& settings) {
     auto* thread = new RunWorker(folder, settings, runWatcher);
-    connect(thread, &RunWorker::StatusChanged, this, [this](const QString& text) {
-        controller.StatusArrived(text.toStdString());
-    });
+    connect(thread, &RunWorker::StatusChanged, this,
+            [this](const QString& text) { controller.StatusArrived(text.toStdString()); });
     connect(thread, &RunWorker::PageWritten, this,
             [this](const std::string& pageFolder) { controller.PageWritten(pageFolder); });
     connect(thread, &RunWorker::RunEnded, this,

@@ -105,5 +105,4 @@ class MainWindow : public QMainWindow, public WindowView {
     QRadioButton* layoutItems[3] = {};
     QCheckBox* htmlOnlyBox = nullptr;
     QLineEdit* separatorEdit = nullptr;
-
 };

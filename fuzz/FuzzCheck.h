@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/Utf8Encoding.h"
+
 #define FUZZ_CHECK(condition, what)                                                           \
     do {                                                                                      \
         if (!(condition)) {                                                                   \
@@ -76,21 +78,7 @@ inline std::string ExpandReferences(std::string_view text) {
         }
         unsigned long code =
             std::strtoul(std::string(text.substr(i + 3, length - 4)).c_str(), nullptr, 16);
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        AppendUtf8(out, static_cast<char32_t>(code));
         i += length;
     }
     return out;

@@ -45,6 +45,8 @@ class ReplacementFile {
     static bool IsTemporaryNameOf(std::string_view candidate, std::string_view name);
 
   private:
+    /// A name for the temporary file, its letters drawn from `randomBits`.
+    std::string TemporaryName(std::uint64_t randomBits) const;
     bool ExistingFileReplaceable(std::string& error);
     bool CreateTemporary(std::string& error);
     bool Flush();

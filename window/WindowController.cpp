@@ -45,9 +45,7 @@ void WindowController::StartRun(const std::string& folder) {
     running = true;
 }
 
-void WindowController::StatusArrived(const std::string& text) {
-    view.ShowStatus(text);
-}
+void WindowController::StatusArrived(const std::string& text) { view.ShowStatus(text); }
 
 void WindowController::PageWritten(const std::string& folder) { view.OpenFolder(folder); }
 

@@ -5,46 +5,12 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <random>
 
-#include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
-
-namespace {
-
-constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr int kRandomLetters = 6;
-
-// The name of the temporary file: "." + name + "." + six letters or digits.
-std::string TemporaryPrefix(std::string_view name) {
-    std::string prefix = ".";
-    prefix += name;
-    prefix += '.';
-    return prefix;
-}
-
-}  // namespace
-
-ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
-    : folderPath(std::move(folderOfFile)),
-      fileName(std::move(name)),
-      path(JoinPath(folderPath, fileName)) {}
-
-ReplacementFile::~ReplacementFile() { Abandon(); }
-
-bool ReplacementFile::IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
-    const std::string prefix = TemporaryPrefix(name);
-    if (candidate.size() != prefix.size() + kRandomLetters ||
-        candidate.substr(0, prefix.size()) != prefix)
-        return false;
-    for (char c : candidate.substr(prefix.size()))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 Status ReplacementFile::Open() {
     Abandon();
@@ -56,20 +22,6 @@ Status ReplacementFile::Open() {
         return Failure(error);
     }
     return Succeeded();
-}
-
-bool ReplacementFile::Append(std::string_view data) {
-    if (failedErrno != 0) return false;
-    if (buffer.size() + data.size() > kBufferSize) {
-        if (!Flush()) return false;
-        if (data.size() >= kBufferSize) return WriteAll(data);
-    }
-    buffer.append(data.data(), data.size());
-    return true;
-}
-
-std::string ReplacementFile::WriteError() const {
-    return SystemError("cannot write", path, failedErrno);
 }
 
 Status ReplacementFile::Commit() {
@@ -113,7 +65,6 @@ bool ReplacementFile::ExistingFileReplaceable(std::string& error) {
 }
 
 bool ReplacementFile::CreateTemporary(std::string& error) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::mt19937_64 random(
@@ -121,8 +72,7 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
         (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(this));
     int reason = EEXIST;
     for (int attempt = 0; attempt < 100 && reason == EEXIST; ++attempt) {
-        std::string name = TemporaryPrefix(fileName);
-        for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        std::string name = TemporaryName(random());
         // 0666 lets the umask decide the mode, as for any new file.
         const int fd = openat(folder, name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -135,13 +85,6 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
     }
     error = SystemError("cannot create a file in", folderPath, reason);
     return false;
-}
-
-bool ReplacementFile::Flush() {
-    if (failedErrno != 0) return false;
-    const bool written = WriteAll(buffer);
-    buffer.clear();
-    return written;
 }
 
 bool ReplacementFile::WriteAll(std::string_view data) {

@@ -7,14 +7,13 @@
 #include <cstring>
 #include <vector>
 
-#include "text/AsciiBytes.h"
+#include "text/Cp932Writer.h"
 #include "text/Iso2022JpToEucJp.h"
 
 namespace {
 
 const iconv_t kNoHandle = reinterpret_cast<iconv_t>(-1);
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-constexpr uint16_t kNoBytes = 0xFFFF;  // no lead byte is 0xFF, so no CP932 code is 0xFFFF
 
 // Reads a code point from four bytes of UTF-32LE.
 char32_t ReadUtf32Le(const unsigned char* bytes) {
@@ -38,11 +37,11 @@ long DecodeOne(iconv_t decoder, const char* bytes, size_t length) {
 
 // For every BMP character: its CP932 bytes (one byte, or lead << 8 | trail)
 // when the CP932 encoder gives bytes that the CP932 decoder reads back as the
-// same character, else kNoBytes. So U+FF5E keeps 0x8160, while U+301C, which
+// same character, else kNoCp932Bytes. So U+FF5E keeps 0x8160, while U+301C, which
 // the encoder also turns into 0x8160, and U+00A5, which it turns into 0x5C,
 // get none and are written as references.
 std::vector<uint16_t> BuildCp932Table() {
-    std::vector<uint16_t> table(0x10000, kNoBytes);
+    std::vector<uint16_t> table(0x10000, kNoCp932Bytes);
     iconv_t decoder = iconv_open("UTF-32LE", "CP932");
     iconv_t encoder = iconv_open("CP932", "UTF-32LE");
     if (decoder == kNoHandle || encoder == kNoHandle) {
@@ -95,51 +94,6 @@ const std::vector<uint16_t>& Cp932Table() {
     static const std::vector<uint16_t> table = BuildCp932Table();
     return table;
 }
-
-// Appends characters as CP932 bytes or numeric references, whole units only,
-// up to `limit` bytes.
-class Cp932Writer {
-  public:
-    Cp932Writer(std::string& target, size_t byteLimit)
-        : out(target), limit(byteLimit), table(Cp932Table()) {}
-
-    /// Appends the character; false (and nothing appended) when it does not fit.
-    bool Put(char32_t c) {
-        char unit[16];
-        size_t length = 0;
-        const uint16_t bytes = c <= 0xFFFF ? table[c] : kNoBytes;
-        if (bytes == kNoBytes) {
-            length = NumericReference(c, unit);
-        } else if (bytes <= 0xFF) {
-            unit[length++] = static_cast<char>(bytes);
-        } else {
-            unit[length++] = static_cast<char>(bytes >> 8);
-            unit[length++] = static_cast<char>(bytes & 0xFF);
-        }
-        if (out.size() + length > limit) return false;
-        out.append(unit, length);
-        return true;
-    }
-
-  private:
-    // "&#x" + at least four uppercase hex digits + ";".
-    static size_t NumericReference(char32_t c, char* unit) {
-        int digits = 4;
-        while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
-        size_t length = 0;
-        unit[length++] = '&';
-        unit[length++] = '#';
-        unit[length++] = 'x';
-        for (int digit = digits - 1; digit >= 0; --digit)
-            unit[length++] = UpperHexDigit(c >> (4 * digit));
-        unit[length++] = ';';
-        return length;
-    }
-
-    std::string& out;
-    const size_t limit;
-    const std::vector<uint16_t>& table;
-};
 
 // Decodes `in` with `decoder` (to UTF-32LE) and hands each character to
 // `writer` until it is full. A byte that starts no valid sequence gives one
@@ -206,7 +160,7 @@ struct ShiftJisConverter::Impl {
     }
 
     void Convert(std::string_view text, SourceEncoding from, std::string& out, size_t limit) {
-        Cp932Writer writer(out, limit);
+        Cp932Writer writer(out, limit, Cp932Table());
         iconv_t decoder = DecoderFor(from);
         if (from == SourceEncoding::Iso2022Jp) {
             Iso2022JpToEucJp(text, eucJpText);

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -14,8 +13,6 @@
 
 namespace {
 
-constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr int kRandomLetters = 6;
 // A virus scanner or indexer may look into the new page for a moment just as
 // it is put in place; the move is tried again a few times before it fails.
 constexpr int kMoveAttempts = 5;
@@ -25,32 +22,7 @@ HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 int LastErrorNumber() { return static_cast<int>(GetLastError()); }
 
-// The name of the temporary file: "." + name + "." + six letters or digits.
-std::string TemporaryPrefix(std::string_view name) {
-    std::string prefix = ".";
-    prefix += name;
-    prefix += '.';
-    return prefix;
-}
-
 }  // namespace
-
-ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
-    : folderPath(std::move(folderOfFile)),
-      fileName(std::move(name)),
-      path(JoinPath(folderPath, fileName)) {}
-
-ReplacementFile::~ReplacementFile() { Abandon(); }
-
-bool ReplacementFile::IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
-    const std::string prefix = TemporaryPrefix(name);
-    if (candidate.size() != prefix.size() + kRandomLetters ||
-        candidate.substr(0, prefix.size()) != prefix)
-        return false;
-    for (char c : candidate.substr(prefix.size()))
-        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
-    return true;
-}
 
 Status ReplacementFile::Open() {
     Abandon();
@@ -65,20 +37,6 @@ Status ReplacementFile::Open() {
         return Failure(error);
     }
     return Succeeded();
-}
-
-bool ReplacementFile::Append(std::string_view data) {
-    if (failedErrno != 0) return false;
-    if (buffer.size() + data.size() > kBufferSize) {
-        if (!Flush()) return false;
-        if (data.size() >= kBufferSize) return WriteAll(data);
-    }
-    buffer.append(data.data(), data.size());
-    return true;
-}
-
-std::string ReplacementFile::WriteError() const {
-    return SystemError("cannot write", path, failedErrno);
 }
 
 Status ReplacementFile::Commit() {
@@ -145,7 +103,6 @@ bool ReplacementFile::ExistingFileReplaceable(std::string& error) {
 }
 
 bool ReplacementFile::CreateTemporary(std::string& error) {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     std::mt19937_64 random(
         static_cast<std::uint64_t>(
             std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
@@ -155,8 +112,7 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
     for (int attempt = 0;
          attempt < 100 && (reason == ERROR_FILE_EXISTS || reason == ERROR_ALREADY_EXISTS);
          ++attempt) {
-        std::string name = TemporaryPrefix(fileName);
-        for (int i = 0; i < kRandomLetters; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+        std::string name = TemporaryName(random());
         const HANDLE created =
             CreateFileW(SystemPath(JoinPath(folderPath, name)).c_str(), GENERIC_WRITE,
                         FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -170,13 +126,6 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
     }
     error = SystemError("cannot create a file in", folderPath, static_cast<int>(reason));
     return false;
-}
-
-bool ReplacementFile::Flush() {
-    if (failedErrno != 0) return false;
-    const bool written = WriteAll(buffer);
-    buffer.clear();
-    return written;
 }
 
 bool ReplacementFile::WriteAll(std::string_view data) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "text/AsciiBytes.h"
+#include "text/Cp932Writer.h"
 #include "text/Iso2022JpToEucJp.h"
 
 // The characters come from the system's own code pages: 932 (Shift_JIS as
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
-constexpr std::uint16_t kNoBytes = 0xFFFF;      // no lead byte is 0xFF, so no CP932 code is 0xFFFF
 constexpr std::uint16_t kNoCharacter = 0xFFFF;  // a non-character that no code page reads to
 
 constexpr UINT kShiftJisCodePage = 932;
@@ -88,7 +87,7 @@ struct CodePageTables {
     std::uint16_t single[256];            // Shift_JIS single bytes
     std::vector<std::uint16_t> pair;      // Shift_JIS lead << 8 | trail
     std::vector<std::uint16_t> jisX0212;  // (row - 1) * 94 + column - 1
-    std::vector<std::uint16_t> toCp932;   // CP932 bytes of every BMP character, or kNoBytes
+    std::vector<std::uint16_t> toCp932;   // CP932 bytes of every BMP character, or kNoCp932Bytes
 
     CodePageTables() : pair(0x10000, kNoCharacter), jisX0212(kRows * kRows, kNoCharacter) {
         std::fill(std::begin(single), std::end(single), kNoCharacter);
@@ -134,10 +133,10 @@ struct CodePageTables {
   private:
     // For every BMP character: its CP932 bytes when the code page writes it
     // as bytes (without a best-fit stand-in) that read back as the same
-    // character, else kNoBytes. Only characters that some Shift_JIS sequence
+    // character, else kNoCp932Bytes. Only characters that some Shift_JIS sequence
     // reads to are considered, in the order of their sequences.
     void BuildCp932Table(bool hasShiftJis) {
-        toCp932.assign(0x10000, kNoBytes);
+        toCp932.assign(0x10000, kNoCp932Bytes);
         if (!hasShiftJis) {
             for (std::uint16_t c = 0; c < 0x80; ++c) toCp932[c] = c;
             return;
@@ -179,51 +178,6 @@ const CodePageTables& Tables() {
     static const CodePageTables tables;
     return tables;
 }
-
-// Appends characters as CP932 bytes or numeric references, whole units only,
-// up to `limit` bytes.
-class Cp932Writer {
-  public:
-    Cp932Writer(std::string& target, std::size_t byteLimit, const CodePageTables& codePages)
-        : out(target), limit(byteLimit), tables(codePages) {}
-
-    /// Appends the character; false (and nothing appended) when it does not fit.
-    bool Put(char32_t c) {
-        char unit[16];
-        std::size_t length = 0;
-        const std::uint16_t bytes = c <= 0xFFFF ? tables.toCp932[c] : kNoBytes;
-        if (bytes == kNoBytes) {
-            length = NumericReference(c, unit);
-        } else if (bytes <= 0xFF) {
-            unit[length++] = static_cast<char>(bytes);
-        } else {
-            unit[length++] = static_cast<char>(bytes >> 8);
-            unit[length++] = static_cast<char>(bytes & 0xFF);
-        }
-        if (out.size() + length > limit) return false;
-        out.append(unit, length);
-        return true;
-    }
-
-  private:
-    // "&#x" + at least four uppercase hex digits + ";".
-    static std::size_t NumericReference(char32_t c, char* unit) {
-        int digits = 4;
-        while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
-        std::size_t length = 0;
-        unit[length++] = '&';
-        unit[length++] = '#';
-        unit[length++] = 'x';
-        for (int digit = digits - 1; digit >= 0; --digit)
-            unit[length++] = UpperHexDigit(c >> (4 * digit));
-        unit[length++] = ';';
-        return length;
-    }
-
-    std::string& out;
-    const std::size_t limit;
-    const CodePageTables& tables;
-};
 
 // Puts the character `c` (kNoCharacter for none) and returns the bytes used,
 // or puts U+FFFD for the first byte alone. 0 when the writer is full.
@@ -359,7 +313,7 @@ std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding 
     std::string out;
     out.reserve(std::min(text.size(), limit));
     const CodePageTables& tables = Tables();
-    Cp932Writer writer(out, limit, tables);
+    Cp932Writer writer(out, limit, tables.toCp932);
     switch (from) {
         case SourceEncoding::ShiftJis:
             ReadShiftJis(text, writer, tables);

@@ -112,8 +112,8 @@ class MainWindowTest : public QObject {
     void dropOfAFileRunsOnItsFolder();
     void dropOfSeveralItemsDoesNothing();
     void dropDuringARunShowsTheBusyMessage();
-    void stopDuringTheScanWritesNoPage();
-    void stopDuringTheWritingKeepsTheEarlierPage();
+    void stopKeepsTheFolderAsItWas_data();
+    void stopKeepsTheFolderAsItWas();
     void closingDuringARunWaitsForTheEndNotice();
     void emptyFolderEndsWithFailure();
     void runUsesTheSettingsOfItsStart();
@@ -368,55 +368,16 @@ void MainWindowTest::dropDuringARunShowsTheBusyMessage() {
     QVERIFY(!QFile::exists(other + "/zel_index.html"));
 }
 
-void MainWindowTest::stopDuringTheScanWritesNoPage() {
-    const QString folder = temp.filePath("stopscan");
-    MakeFiles(folder, 5);
-    const QByteArray earlier = "<html>an earlier page</html>\r\n";
-    QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-
-    MainWindow window;
-    Form form(window);
-    QVERIFY(form.Complete());
-    QSignalSpy finished(&window, &MainWindow::RunFinished);
-    bool idleWhenStopReturned = false;
-    std::atomic<int> seen{0};
-    WorkerGate gate;
-    // At the first entry the worker waits at the gate and has the window
-    // stop. The gate is opened by a call queued just before the stop: the
-    // stop's own wait for the worker carries it out, once the request has
-    // reached the scanner, so the scan is surely cut short.
-    RunWatch watch;
-    window.WatchRunsWith(&watch);
-    watch.onScanned = [&](std::size_t) {
-        if (seen++ != 0) return;
-        QMetaObject::invokeMethod(
-            &window,
-            [&] {
-                QMetaObject::invokeMethod(
-                    &window, [&] { gate.Open(); }, Qt::QueuedConnection);
-                form.stop->trigger();
-                idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
-            },
-            Qt::QueuedConnection);
-        gate.Arrive();
-    };
-    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-
-    QVERIFY(idleWhenStopReturned);
-    QCOMPARE(finished.first().first().toBool(), false);
-    QCOMPARE(seen.load(), 1);  // the scan ended at the next name
-    QCOMPARE(form.status->text(), kFailed);
-    QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QVERIFY(opened.isEmpty());
-    QVERIFY(!form.stop->isEnabled());
+void MainWindowTest::stopKeepsTheFolderAsItWas_data() {
+    QTest::addColumn<bool>("duringTheScan");
+    QTest::newRow("during the scan") << true;
+    QTest::newRow("during the writing") << false;
 }
 
-void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
-    const QString folder = temp.filePath("stopwrite");
-    MakeFiles(folder, 4);
+void MainWindowTest::stopKeepsTheFolderAsItWas() {
+    QFETCH(bool, duringTheScan);
+    const QString folder = temp.filePath(duringTheScan ? "stopscan" : "stopwrite");
+    MakeFiles(folder, 5);
     const QByteArray earlier = "<html>an earlier page</html>\r\n";
     QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
     const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -427,17 +388,16 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
     form.htmlOnly->setChecked(false);  // every file goes into the page
     QStringList texts;
     connect(&window, &MainWindow::StatusTextShown, [&](const QString& text) { texts << text; });
-    bool idleWhenStopReturned = false;
     QSignalSpy finished(&window, &MainWindow::RunFinished);
-    // At the first entry of the page the worker waits at the gate and has
-    // the window stop. The gate is opened by a call queued just before the
-    // stop: the stop's own wait carries it out once the request is made, so
-    // the writer sees it at the next entry.
+    bool idleWhenStopReturned = false;
+    std::atomic<int> namesScanned{0};
+    // At the first name scanned, or the first entry of the page, the worker
+    // waits at the gate and has the window stop. The gate is opened by a call
+    // queued just before the stop: the stop's own wait for the worker
+    // carries it out once the request is made, so the run sees it at its
+    // next poll.
     WorkerGate gate;
-    RunWatch watch;
-    window.WatchRunsWith(&watch);
-    watch.onProgressed = [&](std::size_t done, std::size_t) {
-        if (done != 1) return;
+    const auto stopFromTheWorker = [&] {
         QMetaObject::invokeMethod(
             &window,
             [&] {
@@ -449,16 +409,27 @@ void MainWindowTest::stopDuringTheWritingKeepsTheEarlierPage() {
             Qt::QueuedConnection);
         gate.Arrive();
     };
+    RunWatch watch;
+    window.WatchRunsWith(&watch);
+    watch.onScanned = [&](std::size_t) {
+        if (namesScanned++ == 0 && duringTheScan) stopFromTheWorker();
+    };
+    watch.onProgressed = [&](std::size_t done, std::size_t) {
+        if (done == 1 && !duringTheScan) stopFromTheWorker();
+    };
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
 
     QVERIFY(idleWhenStopReturned);
     QCOMPARE(finished.first().first().toBool(), false);
+    if (duringTheScan) QCOMPARE(namesScanned.load(), 1);  // the scan ended at the next name
     QCOMPARE(texts.last(), kFailed);
+    QCOMPARE(form.status->text(), kFailed);
     QVERIFY(!texts.contains(Progress("100.00")));
     QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(opened.isEmpty());
+    QVERIFY(!form.stop->isEnabled());
 }
 
 void MainWindowTest::closingDuringARunWaitsForTheEndNotice() {

@@ -22,10 +22,10 @@ TEST(ProgressHandover, TheNewestTextShowsAtTheEndOfEachPause) {
 
     EXPECT_FALSE(handover.Offer(Percent(2)));  // during the pause: no wake-up
     EXPECT_FALSE(handover.Offer(Percent(3)));
-    EXPECT_EQ(handover.Take(), Percent(3));  // the pause ends: the newest shows
+    EXPECT_EQ(handover.Take(), Percent(3));    // the pause ends: the newest shows
     EXPECT_EQ(handover.Take(), std::nullopt);  // nothing came: the pauses stop
 
-    EXPECT_TRUE(handover.Offer(Percent(4)));  // so the next text wakes the window
+    EXPECT_TRUE(handover.Offer(Percent(4)));   // so the next text wakes the window
     EXPECT_FALSE(handover.Offer(Percent(5)));  // a wake-up is on its way already
     EXPECT_EQ(handover.Take(), Percent(5));
 }

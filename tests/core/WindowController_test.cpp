@@ -21,9 +21,7 @@ class NotingView : public WindowView {
     ContentsSettings settings;
 
     ContentsSettings ReadSettings() const override { return settings; }
-    void ShowStatus(const std::string& text) override {
-        asked.push_back("status " + text);
-    }
+    void ShowStatus(const std::string& text) override { asked.push_back("status " + text); }
     void ShowRunning(bool running) override { asked.push_back(running ? "running" : "idle"); }
     void ShowMessage(const std::string& text) override { asked.push_back("message " + text); }
     std::string AskForFolder(const std::string& prompt) override {

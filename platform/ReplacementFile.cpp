@@ -1,0 +1,74 @@
+// What a replacement does the same way on every system: the temporary
+// file's name and the buffering of writes. Creating, writing, renaming and
+// removing are the system's, in posix/ and windows/.
+#include "platform/ReplacementFile.h"
+
+#include <cctype>
+
+#include "platform/Paths.h"
+#include "platform/SystemError.h"
+
+namespace {
+
+constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr int kRandomLetters = 6;
+
+// The name of the temporary file: "." + name + "." + six letters or digits.
+std::string TemporaryPrefix(std::string_view name) {
+    std::string prefix = ".";
+    prefix += name;
+    prefix += '.';
+    return prefix;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
+    : folderPath(std::move(folderOfFile)),
+      fileName(std::move(name)),
+      path(JoinPath(folderPath, fileName)) {}
+
+ReplacementFile::~ReplacementFile() { Abandon(); }
+
+bool ReplacementFile::IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
+    const std::string prefix = TemporaryPrefix(name);
+    if (candidate.size() != prefix.size() + kRandomLetters ||
+        candidate.substr(0, prefix.size()) != prefix)
+        return false;
+    for (char c : candidate.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+std::string ReplacementFile::TemporaryName(std::uint64_t randomBits) const {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::uint64_t kLetterCount = sizeof kLetters - 1;
+    std::string name = TemporaryPrefix(fileName);
+    // 62 to the 6th is below 2 to the 36th: every letter takes fresh bits.
+    for (int i = 0; i < kRandomLetters; ++i) {
+        name += kLetters[randomBits % kLetterCount];
+        randomBits /= kLetterCount;
+    }
+    return name;
+}
+
+bool ReplacementFile::Append(std::string_view data) {
+    if (failedErrno != 0) return false;
+    if (buffer.size() + data.size() > kBufferSize) {
+        if (!Flush()) return false;
+        if (data.size() >= kBufferSize) return WriteAll(data);
+    }
+    buffer.append(data.data(), data.size());
+    return true;
+}
+
+std::string ReplacementFile::WriteError() const {
+    return SystemError("cannot write", path, failedErrno);
+}
+
+bool ReplacementFile::Flush() {
+    if (failedErrno != 0) return false;
+    const bool written = WriteAll(buffer);
+    buffer.clear();
+    return written;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "text/AsciiBytes.h"
+
+/// Marks a character that has no CP932 bytes in a table of them: no lead
+/// byte is 0xFF, so no CP932 code is 0xFFFF.
+inline constexpr std::uint16_t kNoCp932Bytes = 0xFFFF;
+
+/// Appends characters as CP932 bytes, or as numeric references where CP932
+/// has none, whole units only, up to a limit of bytes. `table` gives the
+/// CP932 bytes of every BMP character (one byte below 0x100, else lead and
+/// trail byte), or kNoCp932Bytes.
+class Cp932Writer {
+  public:
+    Cp932Writer(std::string& target, std::size_t byteLimit,
+                const std::vector<std::uint16_t>& cp932Table)
+        : out(target), limit(byteLimit), table(cp932Table) {}
+
+    /// Appends the character; false (and nothing appended) when it does not fit.
+    bool Put(char32_t c) {
+        char unit[16];
+        std::size_t length = 0;
+        const std::uint16_t bytes = c <= 0xFFFF ? table[c] : kNoCp932Bytes;
+        if (bytes == kNoCp932Bytes) {
+            length = NumericReference(c, unit);
+        } else if (bytes <= 0xFF) {
+            unit[length++] = static_cast<char>(bytes);
+        } else {
+            unit[length++] = static_cast<char>(bytes >> 8);
+            unit[length++] = static_cast<char>(bytes & 0xFF);
+        }
+        if (out.size() + length > limit) return false;
+        out.append(unit, length);
+        return true;
+    }
+
+  private:
+    // "&#x" + at least four uppercase hex digits + ";".
+    static std::size_t NumericReference(char32_t c, char* unit) {
+        int digits = 4;
+        while (digits < 8 && (c >> (4 * digits)) != 0) ++digits;
+        std::size_t length = 0;
+        unit[length++] = '&';
+        unit[length++] = '#';
+        unit[length++] = 'x';
+        for (int digit = digits - 1; digit >= 0; --digit)
+            unit[length++] = UpperHexDigit(c >> (4 * digit));
+        unit[length++] = ';';
+        return length;
+    }
+
+    std::string& out;
+    const std::size_t limit;
+    const std::vector<std::uint16_t>& table;
+};
