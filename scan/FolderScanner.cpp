@@ -48,6 +48,34 @@ struct Part {
     std::vector<std::pair<std::size_t, std::unique_ptr<Part>>> parts;  // (entries before it, part)
 };
 
+// A run of a part's entries that comes next in scan order; `lastOfPart`
+// when none of the part's entries come after it.
+struct Piece {
+    Part* part;
+    std::size_t from;
+    std::size_t to;
+    bool lastOfPart;
+};
+
+// Copies the pieces into `entries`, in order, into room taken once: growing
+// a list of a million entries step by step would copy megabytes at a time,
+// between two looks at the stop request. Each part's entries are freed as
+// soon as its last piece is copied. False when stopped.
+bool Assemble(const std::vector<Piece>& pieces, std::vector<ScanEntry>& entries,
+              const std::atomic<bool>& stop) {
+    std::size_t total = 0;
+    for (const Piece& piece : pieces) total += piece.to - piece.from;
+    entries.reserve(total);
+    for (const Piece& piece : pieces) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        const auto first = piece.part->entries.begin();
+        entries.insert(entries.end(), first + static_cast<std::ptrdiff_t>(piece.from),
+                       first + static_cast<std::ptrdiff_t>(piece.to));
+        if (piece.lastOfPart) std::vector<ScanEntry>().swap(piece.part->entries);
+    }
+    return true;
+}
+
 // Is a folder with `identity` on the branch, above the part or in it?
 bool OnBranch(const Part& part, const std::vector<OpenFolder>& branch,
               const FolderIdentity& identity) {
@@ -149,33 +177,30 @@ class Walkers {
 
     bool Any() const { return !threads.empty(); }
 
-    // Appends the entries of `part`, walked, to `entries` in scan order, with
-    // those of its parts spliced in; `appended` is called after each and may
+    // Goes through the entries of `part`, walked, in scan order, with those
+    // of its parts spliced in, and notes them as pieces of the list; they
+    // stay where their walks put them. `appended` is called for each and may
     // end the join (false). False when it was ended.
-    bool Join(Part& part, std::vector<ScanEntry>& entries, NameStore& names,
+    bool Join(Part& part, std::vector<Piece>& pieces, NameStore& names,
               const std::function<bool(const ScanEntry&)>& appended) {
         Walked(part);
         names.Adopt(part.names);
         std::size_t next = 0;
         for (auto& [before, sub] : part.parts) {
-            if (!Append(part, next, before, entries, appended)) return false;
+            if (!Visit(part, next, before, false, pieces, appended)) return false;
             next = before;
-            if (!Join(*sub, entries, names, appended)) return false;
-            sub.reset();
+            if (!Join(*sub, pieces, names, appended)) return false;
         }
-        if (!Append(part, next, part.entries.size(), entries, appended)) return false;
-        std::vector<ScanEntry>().swap(part.entries);
-        return true;
+        return Visit(part, next, part.entries.size(), true, pieces, appended);
     }
 
   private:
-    static bool Append(Part& part, std::size_t from, std::size_t to,
-                       std::vector<ScanEntry>& entries,
-                       const std::function<bool(const ScanEntry&)>& appended) {
-        for (std::size_t i = from; i < to; ++i) {
-            entries.push_back(part.entries[i]);
-            if (!appended(entries.back())) return false;
-        }
+    static bool Visit(Part& part, std::size_t from, std::size_t to, bool last,
+                      std::vector<Piece>& pieces,
+                      const std::function<bool(const ScanEntry&)>& appended) {
+        for (std::size_t i = from; i < to; ++i)
+            if (!appended(part.entries[i])) return false;
+        pieces.push_back(Piece{&part, from, to, last});
         return true;
     }
 
@@ -267,9 +292,14 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
         Walk(root, entries, names, stop, listingObserver, appended);
     } else {
         root.splits = true;
-        others.Join(root, entries, names, appended);
+        std::vector<Piece> pieces;
+        if (others.Join(root, pieces, names, appended) && !Assemble(pieces, entries, stop))
+            stopped = true;
     }
-    if (stopped || stop.load(std::memory_order_relaxed)) return {ScanOutcome::Stopped, {}};
+    if (stopped || stop.load(std::memory_order_relaxed)) {
+        entries.clear();
+        return {ScanOutcome::Stopped, {}};
+    }
     return {ScanOutcome::Completed,
             root.listed.Is(Success::Done) ? std::string() : root.listed.error};
 }

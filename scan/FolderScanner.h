@@ -24,7 +24,8 @@ unsigned DefaultScanWalkers();
 class FolderScanner {
   public:
     /// Replaces the list with the entries of the whole tree below `folder`.
-    /// `stop` is polled before every entry. A folder that cannot be listed
+    /// `stop` is polled before every entry; a stopped scan leaves the list
+    /// empty. A folder that cannot be listed
     /// counts as empty; when that is the scanned folder itself, the result
     /// is Completed with an error naming it. A folder link or mount that
     /// leads back to a folder on the current branch is recorded but not
@@ -42,8 +43,8 @@ class FolderScanner {
     /// the scanner: valid while it lives, until the next scan.
     const std::vector<ScanEntry>& Entries() const { return entries; }
 
-    /// Called after every entry that Scan appends to the list, in scan order,
-    /// on the scanning thread (for a count shown while scanning).
+    /// Called for every entry of the list as the scan finds its place, in
+    /// scan order, on the scanning thread (for a count shown while scanning).
     void SetEntryObserver(std::function<void(const ScanEntry&)> observer) {
         entryObserver = std::move(observer);
     }

@@ -124,7 +124,7 @@ TEST(FolderScanner, StopBeforeTheScanFindsNothing) {
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
 }
 
-TEST(FolderScanner, StopDuringANestedScanKeepsWhatWasFound) {
+TEST(FolderScanner, StopDuringANestedScanEndsAtTheNextEntry) {
     TempDir dir;
     dir.WriteFile("a/b/c/stop-here.txt", "");
     dir.WriteFile("a/b/c/zz.txt", "");
@@ -132,18 +132,21 @@ TEST(FolderScanner, StopDuringANestedScanKeepsWhatWasFound) {
     dir.WriteFile("zz.txt", "");
     FolderScanner scanner;
     std::atomic<bool> stop{false};
+    std::vector<Row> found;
     scanner.SetEntryObserver([&](const ScanEntry& entry) {
+        found.emplace_back(entry.level, entry.name, entry.isFolder);
         if (entry.name == "stop-here.txt") stop = true;
     });
     const int descriptors = OpenDescriptorCount();
     EXPECT_TRUE(scanner.Scan(dir.path(), stop).Is(ScanOutcome::Stopped));
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
-    EXPECT_EQ(Rows(scanner.Entries()), (std::vector<Row>{
-                                           {1, "a", kFolder},
-                                           {2, "b", kFolder},
-                                           {3, "c", kFolder},
-                                           {4, "stop-here.txt", kFile},
-                                       }));
+    EXPECT_EQ(found, (std::vector<Row>{
+                         {1, "a", kFolder},
+                         {2, "b", kFolder},
+                         {3, "c", kFolder},
+                         {4, "stop-here.txt", kFile},
+                     }));
+    EXPECT_TRUE(scanner.Entries().empty());
 
     // The next scan starts afresh and is whole.
     scanner.SetEntryObserver(nullptr);
