@@ -156,8 +156,13 @@ def batch_stop_latency(programs, tree, repeats=5):
         signalled = time.perf_counter()
         process.send_signal(signal.SIGINT)
         status = process.wait()
-        latencies.append((time.perf_counter() - signalled) * 1000)
         statuses.add(status)
+        # A run that ended by itself (0) was over before the signal could
+        # stop it: its time says nothing about stopping.
+        if status != 0:
+            latencies.append((time.perf_counter() - signalled) * 1000)
+    if not latencies:
+        return float("nan"), float("nan"), full, sorted(statuses)
     return statistics.median(latencies), max(latencies), full, sorted(statuses)
 
 
