@@ -106,7 +106,8 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 stage "tsan: configure" cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
   "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
-stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat "${app_tests[@]}"
+stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat "${app_tests[@]}" \
+  zelkat_core_tests
 # Qt itself is not instrumented: its own threads (the test watchdog, the
 # folder view's file gatherer) synchronise in ways the checker cannot see, so
 # accesses made inside Qt's libraries are not checked. Our code is, and the
@@ -114,6 +115,11 @@ stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat 
 export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
 stage "tsan: window and run tests" \
   ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -R "$app_pattern"
+# The core's own threads: the scan's walkers, the title readers, the
+# progress hand-over, and whole runs over hostile trees.
+stage "tsan: the core's threads" \
+  ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
+  -R '^(ProgressHandover|TitleReadAhead|FolderScanner|ContentsRun|HostileTrees)\.'
 unset TSAN_OPTIONS
 
 # --- fuzzing -----------------------------------------------------------------
