@@ -113,6 +113,13 @@ def count_entries(tree):
     return count - 1  # the contents page itself
 
 
+def medians(samples):
+    """name -> [(wall, cpu, peak), ...] to name -> {"wall": median, "cpu": median}"""
+    return {name: {"wall": statistics.median(v[0] for v in values),
+                   "cpu": statistics.median(v[1] for v in values)}
+            for name, values in samples.items()}
+
+
 def measure_tree(programs, tree, runs):
     commands = programs.commands(tree)
     # Warm-up, untimed: fills the page cache and checks that both runs of the
@@ -128,13 +135,9 @@ def measure_tree(programs, tree, runs):
     for _ in range(runs):
         for name, (argv, env, expected) in commands.items():
             samples[name].append(run_once(argv, env, expected))
-    result = {}
+    result = medians(samples)
     for name, values in samples.items():
-        result[name] = {
-            "wall": statistics.median(v[0] for v in values),
-            "cpu": statistics.median(v[1] for v in values),
-            "peak_mb": max(v[2] for v in values) / 1024.0,
-        }
+        result[name]["peak_mb"] = max(v[2] for v in values) / 1024.0
     return result
 
 
@@ -240,13 +243,9 @@ def measure_cold(programs, tree, runs):
                 return None, why
             argv, env, expected = commands[name]
             samples[name].append(run_once(argv, env, expected))
-    result = {}
+    result = medians(samples)
     for name, values in samples.items():
-        result[name] = {
-            "wall": statistics.median(v[0] for v in values),
-            "cpu": statistics.median(v[1] for v in values),
-            "walls": [v[0] for v in values],
-        }
+        result[name]["walls"] = [v[0] for v in values]
     return result, None
 
 

@@ -156,6 +156,8 @@ class TitleReadAhead::Shared {
     std::size_t Claim(std::size_t most, std::size_t& first);
     void Read(Slot& slot, PageTitleReader& reader);
     void Publish(std::size_t first, std::size_t count);
+    void ReadClaimed(std::unique_lock<std::mutex>& lock, std::size_t first, std::size_t count,
+                     PageTitleReader& reader);
     bool WriterMayGoOn() const;
     void ReadAhead();
 
@@ -271,6 +273,16 @@ bool TitleReadAhead::Shared::WriterMayGoOn() const {
     return published > next && (published - next >= chunk || published == claimed);
 }
 
+// Reads the claimed pages outside the mutex (`lock` holds it before and
+// after) and publishes them.
+void TitleReadAhead::Shared::ReadClaimed(std::unique_lock<std::mutex>& lock, std::size_t first,
+                                         std::size_t count, PageTitleReader& reader) {
+    lock.unlock();
+    for (std::size_t page = first; page < first + count; ++page) Read(slots[page % window], reader);
+    lock.lock();
+    Publish(first, count);
+}
+
 void TitleReadAhead::Shared::ReadAhead() {
     PageTitleReader reader;
     std::unique_lock<std::mutex> lock(mutex);
@@ -278,11 +290,7 @@ void TitleReadAhead::Shared::ReadAhead() {
         std::size_t first;
         const std::size_t count = Claim(chunk, first);
         if (count > 0) {
-            lock.unlock();
-            for (std::size_t page = first; page < first + count; ++page)
-                Read(slots[page % window], reader);
-            lock.lock();
-            Publish(first, count);
+            ReadClaimed(lock, first, count, reader);
             continue;
         }
         if (allClaimed) break;
@@ -317,11 +325,7 @@ Result<TitleOutcome> TitleReadAhead::Shared::Take(std::size_t index, std::string
             std::size_t first;
             const std::size_t count = Claim(claimed == next ? 1 : chunk, first);
             if (count > 0) {
-                lock.unlock();
-                for (std::size_t page = first; page < first + count; ++page)
-                    Read(slots[page % window], writersReader);
-                lock.lock();
-                Publish(first, count);
+                ReadClaimed(lock, first, count, writersReader);
                 continue;
             }
             if (claimed == next) return {TitleOutcome::Missing, {}};  // no page after all

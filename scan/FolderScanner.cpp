@@ -229,14 +229,8 @@ class Walkers {
             return;
         }
         while (part.state != Part::State::Walked && !queue.empty() &&
-               !stop.load(std::memory_order_relaxed)) {
-            Part& other = *queue.front();
-            queue.pop_front();
-            other.state = Part::State::Walking;
-            lock.unlock();
-            WalkPart(other);
-            lock.lock();
-        }
+               !stop.load(std::memory_order_relaxed))
+            WalkNextQueued(lock);
         awaited = &part;
         partWalked.wait(lock, [&] { return part.state == Part::State::Walked; });
         awaited = nullptr;
@@ -248,13 +242,19 @@ class Walkers {
             partsQueued.wait(lock, [&] { return quit || !queue.empty(); });
             // After a stop the join walks no more than the part it is on.
             if (quit || stop.load(std::memory_order_relaxed)) return;
-            Part& part = *queue.front();
-            queue.pop_front();
-            part.state = Part::State::Walking;
-            lock.unlock();
-            WalkPart(part);
-            lock.lock();
+            WalkNextQueued(lock);
         }
+    }
+
+    // Takes the first part of the queue and walks it outside the mutex
+    // (`lock` holds it before and after).
+    void WalkNextQueued(std::unique_lock<std::mutex>& lock) {
+        Part& part = *queue.front();
+        queue.pop_front();
+        part.state = Part::State::Walking;
+        lock.unlock();
+        WalkPart(part);
+        lock.lock();
     }
 
     const std::atomic<bool>& stop;
