@@ -28,9 +28,9 @@ struct DirectoryItem {
 };
 
 /// The names of one folder, delivered one by one: ".", ".." and every other
-/// name, sorted as NTFS lists them (ASCII a-z upper-cased, ties broken by the
-/// raw bytes). Open reads the whole folder and closes it again at once, so a
-/// deep walk holds no file descriptors.
+/// name, sorted as NTFS lists them (text/NameOrder.h). Open reads the whole
+/// folder and closes it again at once, so a deep walk holds no file
+/// descriptors.
 class DirectoryEnumeration {
   public:
     /// Reads the names of `folder`. Fails when the folder cannot be listed
@@ -46,13 +46,8 @@ class DirectoryEnumeration {
     void Close();
 
   private:
-    void SortTheNtfsWay();
-
     std::vector<DirectoryItem> items;
     std::size_t position = 0;
     FolderIdentity listed;
     bool listedKnown = false;
 };
-
-/// The NTFS order of two names: true when `a` comes before `b`.
-bool NtfsNameLess(const std::string& a, const std::string& b);

@@ -78,13 +78,21 @@ allowed = "".join(c for c in map(chr, range(0x20, 0x7F)) if c not in '\\/:*?"<>|
 page(os.path.join(root, allowed + ".html"), "every character")
 page(os.path.join(root, "spaces and & signs #1 (copy) [old] 100%.htm"), "A & B")
 # Beyond ASCII: kana and kanji, a NEC special, Cyrillic, Latin, a character
-# above the BMP. (That one has a folder of its own: beside a character from
-# U+E000 up, NTFS order puts it first and the byte order of Linux last.)
-for folder, name, title in [("beyond", "お土産", "北海道のお土産"), ("beyond", "①はじめに", "①〜～‖−￠￣"),
-                            ("beyond", "Москва", "Ж"), ("beyond", "café", "café"),
-                            ("beyond", "ｶﾀｶﾅ", "ﾊﾝｶｸ"), ("above BMP", "😀 smile", "😀")]:
-    page(os.path.join(root, folder, name + ".html"), title)
-    page(os.path.join(root, folder, name + " folder", "index.html"), name)
+# above the BMP.
+for name, title in [("お土産", "北海道のお土産"), ("①はじめに", "①〜～‖−￠￣"), ("Москва", "Ж"),
+                    ("café", "café"), ("ｶﾀｶﾅ", "ﾊﾝｶｸ"), ("😀 smile", "😀")]:
+    page(os.path.join(root, "beyond", name + ".html"), title)
+    page(os.path.join(root, "beyond", name + " folder", "index.html"), name)
+# Names that only the one order of both builds keeps together: letters that
+# upper-case beyond ASCII (and one that does not), names alike but for
+# their case, full-width letters, kana and kanji, characters above the BMP
+# beside ones from U+E000 up.
+together = ["é", "E", "e", "É", "Ê", "ß", "SS", "ı", "I", "i", "Ａ", "ａ", "Ｂ", "ｂ", "ｚ", "Ｚ",
+              "〜", "～", "😀", "😀a", "\ue000", "ǅ", "Ǆ", "µ", "Μ", "ÿ", "Ÿ", "ω", "Ω", "ж", "Ж",
+              "あ", "ア", "ｱ", "漢字", "かな", "カナ", "ｶﾅ", "ＡＢＣ", "ａｂｃ", "ａかナ漢", "Ｔｏｋｙｏ東京"]
+for name in together:
+    page(os.path.join(root, "one order", name + ".html"), name)
+    page(os.path.join(root, "one order", name + " folder", name + ".htm"), name)
 # A page more than 260 characters down.
 deep = os.path.join(root, *["a rather long folder name %02d" % i for i in range(12)])
 page(os.path.join(deep, "deep.html"), "deep")

@@ -5,24 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
-#include "text/AsciiBytes.h"
-
-bool NtfsNameLess(const std::string& a, const std::string& b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        unsigned char x = AsciiUpper(a[i]);
-        unsigned char y = AsciiUpper(b[i]);
-        if (x != y) return x < y;
-    }
-    if (a.size() != b.size()) return a.size() < b.size();
-    return a < b;  // same apart from letter case: the raw bytes decide
-}
+#include "text/NameOrder.h"
 
 namespace {
 
@@ -80,40 +68,8 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
         }
     }
     close(fd);
-    SortTheNtfsWay();
+    SortByName(items, [](const DirectoryItem& item) -> std::string_view { return item.name; });
     return Succeeded();
-}
-
-// Sorts `items` as NtfsNameLess orders their names. The upper-cased form of
-// every name is made once, into one buffer, so each comparison of the sort
-// is a plain byte comparison (equal forms fall back to the raw names); a
-// large folder is sorted several times faster than by upper-casing both
-// names at every comparison.
-void DirectoryEnumeration::SortTheNtfsWay() {
-    std::vector<std::size_t> start(items.size() + 1, 0);
-    for (std::size_t i = 0; i < items.size(); ++i) start[i + 1] = start[i] + items[i].name.size();
-    std::string upper(start.back(), '\0');
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        char* out = &upper[start[i]];
-        for (char c : items[i].name) *out++ = static_cast<char>(AsciiUpper(c));
-    }
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const unsigned char* x = reinterpret_cast<const unsigned char*>(upper.data()) + start[a];
-        const unsigned char* y = reinterpret_cast<const unsigned char*>(upper.data()) + start[b];
-        const std::size_t xSize = start[a + 1] - start[a], ySize = start[b + 1] - start[b];
-        const std::size_t common = std::min(xSize, ySize);
-        for (std::size_t i = 0; i < common; ++i) {
-            if (x[i] != y[i]) return x[i] < y[i];
-        }
-        if (xSize != ySize) return xSize < ySize;
-        return items[a].name < items[b].name;  // same apart from letter case
-    });
-    std::vector<DirectoryItem> sorted;
-    sorted.reserve(items.size());
-    for (std::size_t i : order) sorted.push_back(std::move(items[i]));
-    items.swap(sorted);
 }
 
 bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -11,47 +10,11 @@
 #include "platform/windows/FileIdentity.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/WideText.h"
+#include "text/NameOrder.h"
 
 namespace {
 
 constexpr std::uint64_t kUnknownVolume = ~std::uint64_t{0};
-
-// The upper-case form of every UTF-16 code unit, as the system's own
-// invariant upper-casing gives it: what NTFS orders names by. Surrogates
-// stay themselves. Made once, on first use.
-const std::wstring& UpperCaseTable() {
-    static const std::wstring table = [] {
-        std::wstring units(0x10000, L'\0');
-        for (std::size_t unit = 0; unit < units.size(); ++unit)
-            units[unit] = static_cast<wchar_t>(unit);
-        std::wstring upper = units;
-        // Two calls, around the surrogates, which are no characters to upper-case.
-        const std::pair<std::size_t, std::size_t> ranges[] = {{1, 0xD800}, {0xE000, 0x10000}};
-        for (const auto& [first, end] : ranges) {
-            const int length = static_cast<int>(end - first);
-            if (LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &units[first], length,
-                              &upper[first], length, nullptr, nullptr, 0) != length)
-                std::copy(units.begin() + first, units.begin() + end, upper.begin() + first);
-        }
-        return upper;
-    }();
-    return table;
-}
-
-std::wstring UpperCased(std::wstring name) {
-    const std::wstring& table = UpperCaseTable();
-    for (wchar_t& unit : name) unit = table[static_cast<unsigned short>(unit)];
-    return name;
-}
-
-// The NTFS order of two names in UTF-16: upper-cased code units compared as
-// numbers, a shorter name before a longer one it begins, and names that
-// differ only in letter case by their own code units.
-bool WideNameLess(const std::wstring& upperA, const std::wstring& a, const std::wstring& upperB,
-                  const std::wstring& b) {
-    if (upperA != upperB) return upperA < upperB;
-    return a < b;
-}
 
 // A folder whose identity cannot be read gets one no other folder has, so it
 // is never taken for a folder of the branch.
@@ -85,11 +48,6 @@ bool IdentityOfHandle(HANDLE handle, FolderIdentity& identity) {
         FolderIdentity{info.dwVolumeSerialNumber,
                        static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
     return true;
-}
-
-bool NtfsNameLess(const std::string& a, const std::string& b) {
-    const std::wstring wideA = WideFromUtf8(a), wideB = WideFromUtf8(b);
-    return WideNameLess(UpperCased(wideA), wideA, UpperCased(wideB), wideB);
 }
 
 bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
@@ -152,32 +110,13 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
     // A listing that fails midway keeps what was read, as on other systems.
     FindClose(find);
     listedKnown = ReadFolderIdentity(folder, listed);
-    SortTheNtfsWay();
+    SortByName(items, [](const DirectoryItem& item) -> std::string_view { return item.name; });
     return Succeeded();
 }
 
 bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {
     if (listedKnown) identity = listed;
     return listedKnown;
-}
-
-// Sorts `items` as NtfsNameLess orders their names, with the UTF-16 and
-// upper-cased forms of every name made once rather than at every comparison.
-void DirectoryEnumeration::SortTheNtfsWay() {
-    std::vector<std::wstring> wide(items.size()), upper(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        wide[i] = WideFromUtf8(items[i].name);
-        upper[i] = UpperCased(wide[i]);
-    }
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return WideNameLess(upper[a], wide[a], upper[b], wide[b]);
-    });
-    std::vector<DirectoryItem> sorted;
-    sorted.reserve(items.size());
-    for (std::size_t i : order) sorted.push_back(std::move(items[i]));
-    items.swap(sorted);
 }
 
 bool DirectoryEnumeration::Next(DirectoryItem& item) {

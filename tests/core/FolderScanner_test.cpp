@@ -63,14 +63,18 @@ TEST(FolderScanner, ListsHiddenEntriesButNeverDotAndDotDot) {
 #ifndef _WIN32
 TEST(FolderScanner, DeliversOneFolderInNtfsOrder) {
     TempDir dir;
-    for (const char* name : {"b", "B.txt", "a", "A", "_x", "Zeta", "\xe8\xa1\xa8", "10", "9"})
+    for (const char* name : {"b", "B.txt", "a", "A", "_x", "Zeta", "\xe8\xa1\xa8", "10", "9",
+                             "\xEF\xBC\xA2", "\xEF\xBD\x81", "\xFF"})
         dir.WriteFile(name, "");
     FolderScanner scanner;
     std::vector<std::string> names;
     for (const auto& row : Scan(scanner, dir.path())) names.push_back(std::get<1>(row));
-    // Letters compare upper-cased, so "_" (0x5F) follows them; ties by raw bytes.
-    EXPECT_EQ(names, (std::vector<std::string>{"10", "9", "A", "a", "b", "B.txt", "Zeta", "_x",
-                                               "\xe8\xa1\xa8"}));
+    // Letters compare upper-cased, so "_" (0x5F) follows them; ties by their
+    // own units. Full-width a goes as full-width A, before full-width B, and
+    // the byte 0xFF (no UTF-8) as U+DCFF, before both.
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"10", "9", "A", "a", "b", "B.txt", "Zeta", "_x",
+                                        "\xe8\xa1\xa8", "\xFF", "\xEF\xBD\x81", "\xEF\xBC\xA2"}));
 }
 
 TEST(FolderScanner, NamesKeepEveryByte) {

@@ -233,8 +233,6 @@ TEST(WindowsNames, OneFolderComesInNtfsOrder) {
     std::vector<std::string> expected;
     for (const std::wstring& name : order) expected.push_back(Utf8FromWide(name));
     EXPECT_EQ(ScannedNames(dir.path()), expected);
-    EXPECT_TRUE(NtfsNameLess("\xEF\xBD\x81", "\xEF\xBC\xA2"));  // ａ before Ｂ
-    EXPECT_FALSE(NtfsNameLess("\xEF\xBC\xA2", "\xEF\xBD\x81"));
 }
 
 TEST(WindowsPaths, TreesPastMaxPathAreListedReadAndWritten) {
