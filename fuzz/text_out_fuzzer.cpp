@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "contents/HtmlText.h"
 #include "fuzz/FuzzCheck.h"
@@ -61,6 +62,38 @@ void CheckEntities(std::string_view text) {
     }
 }
 
+// The name a link text stands for, read back by the rules of link texts
+// from the text decoded into UTF-8: "&amp;", "&lt;", "&gt;" and "&quot;" are
+// the name's own "&", "<", ">" and '"'; "&#xHHHH;" is a character that
+// Shift_JIS lacks (the name's own "&#x" reads "&amp;#x", so it is never taken
+// for one). False when an "&" starts neither.
+bool NameOfLinkText(std::string_view unicode, std::string& name) {
+    static const std::pair<std::string_view, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}};
+    name.clear();
+    for (size_t i = 0; i < unicode.size();) {
+        if (unicode[i] != '&') {
+            name += unicode[i++];
+            continue;
+        }
+        size_t length = 0;
+        for (const auto& [entity, character] : kEntities) {
+            if (unicode.substr(i, entity.size()) == entity) {
+                name += character;
+                length = entity.size();
+                break;
+            }
+        }
+        if (length == 0) {
+            length = fuzz::ReferenceLength(unicode, i);
+            if (length == 0) return false;
+            name += fuzz::ExpandReferences(unicode.substr(i, length));
+        }
+        i += length;
+    }
+    return true;
+}
+
 void CheckNameLinkText(std::string_view name) {
     const std::string text = NameLinkText(name, Converter());
     FUZZ_CHECK(text.find_first_of("<>\"") == std::string::npos, "raw markup in link text");
@@ -68,28 +101,9 @@ void CheckNameLinkText(std::string_view name) {
     std::string unicode;
     FUZZ_CHECK(fuzz::Decode(text, "CP932", unicode), "link text is not whole Shift_JIS");
     if (name.find('\0') == std::string_view::npos && fuzz::IsStrictUtf8(name)) {
-        std::string expected;  // the name with its markup escaped
-        for (char c : name) {
-            switch (c) {
-                case '&':
-                    expected += "&amp;";
-                    break;
-                case '<':
-                    expected += "&lt;";
-                    break;
-                case '>':
-                    expected += "&gt;";
-                    break;
-                case '"':
-                    expected += "&quot;";
-                    break;
-                default:
-                    expected += c;
-            }
-        }
-        // References stand for the characters Shift_JIS lacks; the name's own
-        // "&#x" became "&amp;#x", so it is never expanded here.
-        FUZZ_CHECK(fuzz::ExpandReferences(unicode) == expected, "link text says another name");
+        std::string readBack;
+        FUZZ_CHECK(NameOfLinkText(unicode, readBack) && readBack == name,
+                   "link text says another name");
     }
 }
 

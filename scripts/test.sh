@@ -71,7 +71,7 @@ stage "format" check_format
 stage "tests" ctest --test-dir build --output-on-failure --parallel "$jobs"
 # The window and program tests, the race of many starting copies, and the
 # signals that stop runs: each must pass every time, not just once.
-repeat_pattern="${app_pattern}|^SingleInstanceRace\\.|^HostileTrees\\.Signals|^BatchMode\\.Interrupt"
+repeat_pattern="${app_pattern}|^SingleInstanceRace\\.|^HostileTrees\\.Signals"
 stage "tests: windows, program, races and signals, 5 more times" \
   ctest --test-dir build --output-on-failure --parallel "$jobs" --repeat until-fail:5 \
   -R "$repeat_pattern"

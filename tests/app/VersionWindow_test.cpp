@@ -109,8 +109,10 @@ void VersionWindowTest::showsTheSameTextsOnEveryShowing() {
         {QStringLiteral("descriptionLabel"),
          QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリン"
                         "ク付きの目次HTMLファイルを生成するツール")},
+        // The notice and the address as a default build sets them.
         {QStringLiteral("homepageLink"),
-         QStringLiteral(ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")")},
+         QStringLiteral("Copyright (C) 2009-2026 The Zelkat developers"
+                        "　(https://zelkat.example.org/)")},
         {QStringLiteral("okButton"), QStringLiteral("OK")},
     };
     for (int showing = 1; showing <= 2; ++showing) {
@@ -258,7 +260,7 @@ void VersionWindowTest::linkOpensTheAddressAndTheWindowStaysOpen() {
 
     QVERIFY(stayedOpen);
     QCOMPARE(opened.size(), size_t(1));
-    QCOMPARE(opened.front(), QUrl(QStringLiteral(ZELKAT_HOMEPAGE)));
+    QCOMPARE(opened.front(), QUrl(QStringLiteral("https://zelkat.example.org/")));
 }
 
 void VersionWindowTest::handPointerStaysOverControlsUntilTheBackground() {

@@ -2,7 +2,6 @@
 // their exit status, the idle window for a missing path, and one copy per
 // program file name (also after a copy crashed).
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,8 +56,6 @@ class ProgramTest : public QObject {
     void commandLineRunEndsWithItsStatus();
     void missingPathOpensTheIdleWindow();
     void noDisplayIsAClearError();
-    void interruptedRunLeavesTheFolderAsItWas_data();
-    void interruptedRunLeavesTheFolderAsItWas();
     void secondCopyIsRefusedAndACrashedCopyBlocksNothing();
     void refusedCopyShowsTheMessageAndEnds();
     void lockFolderMustBePrivate();
@@ -172,39 +169,6 @@ void ProgramTest::noDisplayIsAClearError() {
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("--batch"));
     QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
-}
-
-void ProgramTest::interruptedRunLeavesTheFolderAsItWas_data() {
-    QTest::addColumn<int>("signalNumber");
-    QTest::newRow("Ctrl-C") << int(SIGINT);
-    QTest::newRow("kill") << int(SIGTERM);
-}
-
-void ProgramTest::interruptedRunLeavesTheFolderAsItWas() {
-    QFETCH(int, signalNumber);
-    QTemporaryDir run;
-    const QString folder = run.filePath("large");
-    QVERIFY(WriteFile(folder + "/a.html", "<title>A</title>\n"));
-    const QString endless = folder + "/endless.html";
-    MakeEndlessPage(Bytes(endless));
-    const QByteArray earlier = "an earlier page\r\n";
-    QVERIFY(WriteFile(folder + "/zel_index.html", earlier));
-    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-
-    // The signal comes while the run reads the endless page: once it has
-    // opened it, the run cannot end by itself before the signal.
-    FileWatch pageOpened(Bytes(endless), IN_OPEN);
-    QProcess program;
-    Start(program, {folder}, {}, run.filePath("desktop.log"));
-    QVERIFY2(pageOpened.WaitFor([](const std::string&) { return true; }, 60),
-             "the run never began reading the page");
-    QCOMPARE(::kill(program.processId(), signalNumber), 0);
-    QVERIFY2(program.waitForFinished(30000), "the program did not end after the signal");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 128 + signalNumber);
-    QCOMPARE(ReadFile(folder + "/zel_index.html"), earlier);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
-    QVERIFY(ReadFile(run.filePath("desktop.log")).isEmpty());  // nothing was opened
 }
 
 void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {

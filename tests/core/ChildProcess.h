@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -371,6 +372,35 @@ class BackgroundChild {
     int endSignal = 0;
 };
 
+/// A run stopped by a signal while it read a page it could not finish.
+struct SignalledRun {
+    bool beganReading = false;  ///< it had opened the page when the signal was sent
+    bool ended = false;         ///< it ended within the deadline after the signal
+    int status = -1;            ///< exit status, or 128 + the signal that killed it
+    int killedBy = 0;           ///< the signal that killed it, or 0 when it exited
+    std::string output;         ///< stdout and stderr
+};
+
+/// Starts `argv` with `options`, sends it `signal` once it has opened
+/// `endlessPage` (see MakeEndlessPage: a run that has opened it cannot end
+/// by itself before the signal comes), and waits for its end. Its output
+/// goes through a file in `scratchFolder`.
+inline SignalledRun StopBySignal(const std::vector<std::string>& argv, const ChildOptions& options,
+                                 const std::string& endlessPage, int signal,
+                                 const std::string& scratchFolder) {
+    const std::string log = scratchFolder + "/signalled-run.log";
+    FileWatch opened(endlessPage, IN_OPEN);
+    BackgroundChild child(argv, options, log);
+    SignalledRun run;
+    run.beganReading = opened.WaitFor([](const std::string&) { return true; }, 60);
+    child.Signal(signal);
+    run.ended = child.Wait(60);
+    run.status = child.status();
+    run.killedBy = child.killedBy();
+    run.output = ReadWholeFile(log);
+    return run;
+}
+
 /// Blocks until at most `atMost` of `children` still run, or `seconds` pass;
 /// true when so.
 inline bool WaitUntilAtMostRunning(const std::vector<std::unique_ptr<BackgroundChild>>& children,
@@ -428,7 +458,9 @@ inline ChildOptions PermissionBitsApply(const TempDir& dir, const std::string& f
 struct ForkedRun {
     bool finished =
         false;  ///< ended by itself and reported; false if it died, hung or could not start
-    std::string report;  ///< the text `work` returned
+    std::string report;      ///< the text `work` returned
+    std::string setupError;  ///< why it could not run as asked (privileges refused)
+    std::string failure;     ///< how it ended when it did not finish: timed out, its status
 };
 
 /// Runs `work` in a forked copy of this process (as kNobodyId when
@@ -450,5 +482,9 @@ inline ForkedRun RunForked(const std::function<std::string()>& work, bool unpriv
     run.finished =
         !child.timedOut && child.killedBy == 0 && child.setupError.empty() && child.status == 0;
     run.report = child.out;
+    run.setupError = child.setupError;
+    if (!run.finished && run.setupError.empty())
+        run.failure = (child.timedOut ? "timed out" : "status " + std::to_string(child.status)) +
+                      "; stderr: " + child.err;
     return run;
 }

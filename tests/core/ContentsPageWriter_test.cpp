@@ -82,46 +82,9 @@ WriterRun Write(const std::string& folder, const ContentsSettings& settings,
 std::string Page(const std::string& folder) { return ReadWholeFile(folder + "/zel_index.html"); }
 
 #ifndef _WIN32
-// Runs `work` in a forked child, as the unprivileged user when
-// `unprivileged` and the tests run as root (so that permission bits apply),
-// and hands back what it reported: "result\nsteps\nerror".
-struct ChildReport {
-    bool ran = false;
-    std::string setupError;  ///< why the child could not run as asked
-    std::string failure;     ///< how the child failed otherwise
-    int result = -1;
-    int steps = -1;
-    std::string error;
-};
-
-ChildReport RunInChild(bool unprivileged, const std::function<WriterRun()>& work) {
-    ChildOptions options;
-    options.dropPrivileges = unprivileged && geteuid() == 0;
-    options.timeoutSeconds = 60;
-    const ChildResult child = RunForked(
-        [&] {
-            const WriterRun run = work();
-            const std::string report = std::to_string(run.result) + "\n" +
-                                       std::to_string(run.steps) + "\n" + run.outcome.error;
-            return write(1, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 4;
-        },
-        options);
-    ChildReport report;
-    report.setupError = child.setupError;
-    if (!child.setupError.empty()) return report;
-    if (child.timedOut || child.status != 0) {
-        report.failure = (child.timedOut ? "timed out" : "status " + std::to_string(child.status)) +
-                         "; " + child.err;
-        return report;
-    }
-    const std::string& text = child.out;
-    const auto first = text.find('\n');
-    const auto second = text.find('\n', first + 1);
-    report.ran = true;
-    report.result = std::stoi(text.substr(0, first));
-    report.steps = std::stoi(text.substr(first + 1, second - first - 1));
-    report.error = text.substr(second + 1);
-    return report;
+// What a run in a forked child reports back: "result steps", then the error.
+std::string Report(const WriterRun& run) {
+    return std::to_string(run.result) + " " + std::to_string(run.steps) + "\n" + run.outcome.error;
 }
 #endif  // _WIN32
 
@@ -162,6 +125,21 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         run = Write(dir.path(), Settings(c.layout, false));
         EXPECT_NE(Page(dir.path()).find(".zel_index.html.old)"), std::string::npos);
     }
+}
+
+TEST(ContentsPageWriter, OnlyTheChosenFoldersOwnPageIsLeftOut) {
+    // One folder down, a page of that name, and a name like a temporary
+    // page's, are ordinary entries.
+    TempDir dir;
+    dir.WriteFile("sub/zel_index.html", TitledPage("Sub contents"));
+    dir.WriteFile("sub/.zel_index.html.Ab3xY9", "");
+    dir.WriteFile("zel_index.html", kEarlierPage);
+    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    EXPECT_EQ(Page(dir.path()),
+              kHead + "<div><a href=\"sub/.zel_index.html.Ab3xY9\">" + kOtherFile +
+                  ".zel_index.html.Ab3xY9)</a></div>\r\n" +
+                  "<div><a href=\"sub/zel_index.html\">Sub contents</a></div>\r\n" + kTail);
 }
 
 TEST(ContentsPageWriter, HtmlOnlyLeavesOtherFilesOutButCountsThem) {
@@ -396,15 +374,17 @@ TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
         chmod(dir.path().c_str(), 0777);
         chmod((dir / "zel_index.html").c_str(), 0666);
         c.prepare(dir);
-        const ChildReport report = RunInChild(
-            true, [&] { return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false)); });
-        if (!report.setupError.empty()) GTEST_SKIP() << report.setupError;
-        ASSERT_TRUE(report.ran) << report.failure;
-        EXPECT_EQ(report.result, 0);
-        EXPECT_EQ(report.steps, c.steps);
+        const ForkedRun run = RunForked(
+            [&] { return Report(Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false))); }, true,
+            60);
+        if (!run.setupError.empty()) GTEST_SKIP() << run.setupError;
+        ASSERT_TRUE(run.finished) << run.failure;
+        const std::string head = "0 " + std::to_string(c.steps) + "\n";
+        EXPECT_EQ(run.report.substr(0, head.size()), head) << "(result, steps)";
+        const std::string error = run.report.substr(head.size());
         const std::string named = *c.namedInError ? dir / c.namedInError : dir.path();
-        EXPECT_NE(report.error.find(named), std::string::npos) << report.error;
-        EXPECT_NE(report.error.find(c.reason), std::string::npos) << report.error;
+        EXPECT_NE(error.find(named), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(Page(dir.path()), kEarlierPage);
         EXPECT_FALSE(HasTemporaryFile(dir.path()));
     }
@@ -431,16 +411,18 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
     TempDir dir;
     for (int i = 0; i < 50; ++i) dir.WriteFile("file" + std::to_string(i) + ".txt", "");
     dir.WriteFile("zel_index.html", kEarlierPage);
-    const ChildReport report = RunInChild(false, [&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        return Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
-    });
-    ASSERT_TRUE(report.ran) << report.failure;
-    EXPECT_EQ(report.result, 0);
-    EXPECT_NE(report.error.find(dir / "zel_index.html"), std::string::npos) << report.error;
-    EXPECT_NE(report.error.find("File too large"), std::string::npos) << report.error;
+    const ForkedRun run = RunForked(
+        [&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{100, 100};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return Report(Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false)));
+        },
+        false, 60);
+    ASSERT_TRUE(run.finished) << run.failure;
+    EXPECT_EQ(run.report.substr(0, 2), "0 ") << "(result)";
+    EXPECT_NE(run.report.find(dir / "zel_index.html: File too large"), std::string::npos)
+        << run.report;
     EXPECT_EQ(Page(dir.path()), kEarlierPage);
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
 }

@@ -74,28 +74,6 @@ std::string NotHtml(const std::string& sjisName) {
     return Sjis("HTML以外のファイル(") + sjisName + ")";
 }
 
-struct Link {
-    std::string href;
-    std::string text;
-};
-
-// Every link of a page. Hrefs never hold a raw '"' and link texts never a
-// raw '<', so the first '"' and the first '<' end them whatever the names.
-std::vector<Link> Links(const std::string& page) {
-    std::vector<Link> links;
-    const std::string open = "<a href=\"";
-    for (size_t at = page.find(open); at != std::string::npos; at = page.find(open, at)) {
-        at += open.size();
-        const size_t quote = page.find("\">", at);
-        if (quote == std::string::npos) break;
-        const size_t close = page.find('<', quote + 2);
-        if (close == std::string::npos) break;
-        links.push_back({page.substr(at, quote - at), page.substr(quote + 2, close - quote - 2)});
-        at = close;
-    }
-    return links;
-}
-
 bool IsHrefSafe(const std::string& href) {
     static const std::string kept = "-._~!$'()*+,;=@/%&";
     for (unsigned char c : href)
@@ -184,20 +162,6 @@ void ExpectFailureKeepsPage(const ChildResult& result, const std::string& folder
     EXPECT_EQ(OtherNames(folder), namesBefore) << "a temporary file was left behind";
 }
 
-// The same failing folder through the batch mode (whose message must name
-// `culprit`) and through a command-line window run, which must not open it.
-void ExpectBothRunsFailKeepingPage(const std::string& folder,
-                                   const std::vector<std::string>& namesBefore,
-                                   const std::string& culprit, const ChildOptions& options) {
-    ExpectFailureKeepsPage(Batch(folder, {}, options), folder, namesBefore, culprit);
-    TempDir scratch;
-    chmod(scratch.path().c_str(), 0777);
-    std::string desktop;
-    ExpectFailureKeepsPage(Window(folder, scratch, &desktop, options), folder, namesBefore, "",
-                           true);
-    EXPECT_EQ(desktop, "") << "a failed run opened its folder";
-}
-
 // --- preparing trees -----------------------------------------------------------
 
 void MakeLink(const std::string& target, const std::string& path) {
@@ -217,18 +181,21 @@ void MakeSocket(const std::string& path) {
 }
 
 // Makes this test process's mounts private, so that anything it mounts goes
-// away with it even if it never gets to unmount. False with the reason if the
-// machine does not allow mounting.
-bool PrivateMounts(std::string& why) {
+// away with it even if it never gets to unmount. Empty when done, else why
+// this machine does not allow it (the whole reason, for the skip).
+std::string WhyNoPrivateMounts() {
     static bool done = false;
-    if (done) return true;
-    if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        why = std::string("cannot mount here (") + std::strerror(errno) + ")";
-        return false;
-    }
+    if (done) return "";
+    if (geteuid() != 0)
+        return "mounting needs root; the tests run as user " + std::to_string(geteuid());
+    if (unshare(CLONE_NEWNS) != 0)
+        return std::string("cannot have mounts of its own here (unshare: ") + std::strerror(errno) +
+               ")";
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("cannot make the mounts private here (mount: ") + std::strerror(errno) +
+               ")";
     done = true;
-    return true;
+    return "";
 }
 
 // Unmounts `path` when the test ends.
@@ -293,19 +260,45 @@ TEST(HostileTrees, DanglingLinksFifosSocketsAndDevicesNamedLikePagesAreUntitled)
     EXPECT_EQ(desktop, "open file://" + dir.path() + "\n");
 }
 
-TEST(HostileTrees, UnreadablePageFailsTheRunAndKeepsTheEarlierPage) {
-    TempDir dir;
-    const std::string folder = dir / "site";
-    dir.WriteFile("site/a.html", "<title>A</title>\n");
-    dir.WriteFile("site/sub/secret.html", "<title>Secret</title>\n");
-    dir.WriteFile("site/" + kPageName, kEarlierPage);
-    std::string skip;
-    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_EQ(chmod((folder + "/sub/secret.html").c_str(), 0), 0);
-    const auto names = OtherNames(folder);
+// A mode that keeps the run from what it must do (read a page, replace the
+// page, make a file beside it) fails the run, in the batch mode naming the
+// file or folder and the reason, and the earlier page stays as it was. The
+// command-line window run fails the same way and opens nothing.
+TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
+    const struct {
+        const char* what;
+        std::string path;  // the file or folder given the mode, relative to the site
+        mode_t mode;
+    } cases[] = {
+        {"unreadable page", "sub/secret.html", 0},
+        {"read-only page", kPageName, 0444},
+        {"read-only folder", "", 0555},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string folder = dir / "site";
+        dir.WriteFile("site/a.html", "<title>A</title>\n");
+        dir.WriteFile("site/sub/secret.html", "<title>Secret</title>\n");
+        dir.WriteFile("site/" + kPageName, kEarlierPage);
+        std::string skip;
+        const ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
+        if (!skip.empty()) GTEST_SKIP() << skip;
+        const std::string culprit = c.path.empty() ? folder : folder + "/" + c.path;
+        ASSERT_EQ(chmod(culprit.c_str(), c.mode), 0);
+        const auto names = OtherNames(folder);
 
-    ExpectBothRunsFailKeepingPage(folder, names, "sub/secret.html", options);
+        const ChildResult batch = RunChild({kExe, "--batch", folder}, options);
+        ExpectFailureKeepsPage(batch, folder, names, culprit);
+        EXPECT_NE(batch.err.find(culprit + ": Permission denied"), std::string::npos)
+            << Describe(batch);
+        EXPECT_EQ(batch.out, "") << "a failed run printed a page's path";
+        TempDir scratch;
+        chmod(scratch.path().c_str(), 0777);
+        std::string desktop;
+        ExpectFailureKeepsPage(Window(folder, scratch, &desktop, options), folder, names, "", true);
+        EXPECT_EQ(desktop, "") << "a failed run opened its folder";
+    }
 }
 
 TEST(HostileTrees, UnreadableFolderCountsAsEmpty) {
@@ -394,8 +387,12 @@ TEST(HostileTrees, TwoThousandNestedFoldersAreWalkedAndTheBottomPageRead) {
 
     ExpectPageWritten(Batch(dir.path(), {"--layout", "indented"}), dir.path(), names);
     const std::string indented = ReadWholeFile(dir / kPageName);
-    EXPECT_NE(indented.find("\"" + href + "\">Deep bottom</a>"), std::string::npos);
-    EXPECT_NE(indented.find("text-indent:4000em"), std::string::npos);  // level 2001
+    // The bottom page is at level 2001, two ems further in for each level
+    // below the first; the first folder is not indented at all.
+    EXPECT_EQ(Count(indented, "<div style = \"text-indent:4000em\"><a href=\"" + href +
+                                  "\">Deep bottom</a></div>\r\n"),
+              1u);
+    EXPECT_EQ(Count(indented, "<div style = \"text-indent:0em\"><a href=\"d/\">"), 1u);
 
     ExpectPageWritten(Batch(dir.path()), dir.path(), names);
     const std::string flat = ReadWholeFile(dir / kPageName);
@@ -491,37 +488,8 @@ TEST(HostileTrees, PageNameTakenByALinkReplacesTheLinkNotItsTarget) {
     EXPECT_EQ(links[0].href, "a.html");
 }
 
-TEST(HostileTrees, ReadOnlyPageIsNotReplaced) {
-    TempDir dir;
-    const std::string folder = dir / "site";
-    dir.WriteFile("site/a.html", "<title>A</title>\n");
-    dir.WriteFile("site/" + kPageName, kEarlierPage);
-    std::string skip;
-    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_EQ(chmod((folder + "/" + kPageName).c_str(), 0444), 0);
-    const auto names = OtherNames(folder);
-
-    ExpectFailureKeepsPage(Batch(folder, {}, options), folder, names, folder + "/" + kPageName);
-}
-
-TEST(HostileTrees, ReadOnlyFolderFailsAndKeepsTheEarlierPage) {
-    TempDir dir;
-    const std::string folder = dir / "site";
-    dir.WriteFile("site/a.html", "<title>A</title>\n");
-    dir.WriteFile("site/" + kPageName, kEarlierPage);
-    std::string skip;
-    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    const auto names = OtherNames(folder);
-
-    ExpectBothRunsFailKeepingPage(folder, names, folder, options);
-}
-
 TEST(HostileTrees, ReadOnlyMountFailsAndKeepsTheEarlierPage) {
-    std::string why;
-    if (geteuid() != 0 || !PrivateMounts(why)) GTEST_SKIP() << "needs root and mounts: " << why;
+    if (const std::string why = WhyNoPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
     const std::string folder = dir / "site";
     dir.WriteFile("site/a.html", "<title>A</title>\n");
@@ -537,8 +505,7 @@ TEST(HostileTrees, ReadOnlyMountFailsAndKeepsTheEarlierPage) {
 }
 
 TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
-    std::string why;
-    if (geteuid() != 0 || !PrivateMounts(why)) GTEST_SKIP() << "needs root and mounts: " << why;
+    if (const std::string why = WhyNoPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
     const std::string disk = dir / "disk";
     dir.MakeFolder("disk");
@@ -567,9 +534,10 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
     EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << Describe(result);
 }
 
-// Ctrl-C (and SIGTERM) stop a run, in the batch mode and in the window, like
-// the window's stop command: no page, the earlier one kept, nothing left
-// behind, and the signal's exit status.
+// Every signal that asks the program to end (Ctrl-C and SIGTERM, and for the
+// window also the hang-up of its terminal) stops a run as the stop command
+// does: no page, the earlier one kept, nothing left behind, the signal's
+// exit status, and in the batch mode a word on stderr.
 TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     TempDir dir;
     // A page that takes far longer to read than any signal needs to arrive:
@@ -589,21 +557,22 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
         int signal;
         int status;
     };
-    for (const Case& run : {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143},
-                            Case{true, SIGINT, 130}, Case{true, SIGTERM, 143}}) {
+    for (const Case& run :
+         {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143}, Case{true, SIGINT, 130},
+          Case{true, SIGTERM, 143}, Case{true, SIGHUP, 129}}) {
         SCOPED_TRACE(std::string(run.window ? "window, " : "batch, ") + strsignal(run.signal));
-        FileWatch opened(dir / "long.html", IN_OPEN);
-        BackgroundChild child(
-            run.window ? std::vector<std::string>{kExe, dir.path()}
-                       : std::vector<std::string>{kExe, "--batch", "--quiet", dir.path()},
-            run.window ? windowOptions : ChildOptions{});
-        // Once it has opened the long page, send the signal.
-        const bool seen = opened.WaitFor([](const std::string&) { return true; }, 60);
-        ASSERT_TRUE(seen) << "the run never opened the page (status " << child.status() << ")";
-        child.Signal(run.signal);
-        ASSERT_TRUE(child.Wait(60)) << "the signal did not end the run";
-        EXPECT_EQ(child.killedBy(), 0) << "killed by the signal instead of stopping";
-        EXPECT_EQ(child.status(), run.status);
+        const SignalledRun stopped =
+            StopBySignal(run.window ? std::vector<std::string>{kExe, dir.path()}
+                                    : std::vector<std::string>{kExe, "--batch", dir.path()},
+                         run.window ? windowOptions : ChildOptions{}, dir / "long.html", run.signal,
+                         scratch.path());
+        ASSERT_TRUE(stopped.beganReading) << "the run never opened the page: " << stopped.output;
+        ASSERT_TRUE(stopped.ended) << "the signal did not end the run";
+        EXPECT_EQ(stopped.killedBy, 0) << "killed by the signal instead of stopping";
+        EXPECT_EQ(stopped.status, run.status);
+        if (!run.window) {
+            EXPECT_NE(stopped.output.find("stopped"), std::string::npos) << stopped.output;
+        }
         EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
         EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
     }
@@ -648,8 +617,7 @@ TEST(HostileTrees, TitleOfMillionsOfTagsIsStrippedInTime) {
 
 // A folder mounted onto its own subfolder loops without any link.
 TEST(HostileTrees, BindMountLoopIsListedNotEntered) {
-    std::string why;
-    if (geteuid() != 0 || !PrivateMounts(why)) GTEST_SKIP() << "needs root and mounts: " << why;
+    if (const std::string why = WhyNoPrivateMounts(); !why.empty()) GTEST_SKIP() << why;
     TempDir dir;
     const std::string folder = dir / "site";
     dir.WriteFile("site/a.html", "<title>A</title>\n");

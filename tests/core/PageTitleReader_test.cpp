@@ -25,7 +25,6 @@
 #include "core/ChildProcess.h"
 #endif  // _WIN32
 #include "core/TestSupport.h"
-#include "text/Iso2022JpToEucJp.h"
 
 namespace {
 
@@ -174,6 +173,14 @@ TEST_F(PageTitleTest, FindsTitleOrFirstHeadingByTheLineRules) {
         {"<TiTlE>Home</tItLe>", "Home"},
         {"<h1>Head</h1><title>Doc</title>", "Doc"},
         {"<h3>Three</h3><h2>Two</h2>", "Two"},
+        {"<h1>One</h1>", "One"},
+        {"<h2>Two</h2>", "Two"},
+        {"<h3>Three</h3>", "Three"},
+        {"<p>text</p>\n<H3 class=\"x\">Three</H3>", "Three"},
+        {"<h4>Four</h4>", "MISSING"},
+        {"<h5>Five</h5>\n<h6>Six</h6>", "MISSING"},
+        {"<h3>Three</h3>\n<h1>One</h1>", "Three"},
+        {"<h4>Four</h4>\n<h3>Three</h3>", "Three"},
         {"<title></title>\n<p>text</p>\n<h2>Second</h2>\n<h1>Later</h1>", "Second"},
         {"<title lang=\"ja\">Home</title>", "Home"},
         {"<title>\nHome\n</title>\n<h1>Head</h1>", "Head"},
@@ -253,34 +260,41 @@ TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
     }
 }
 
-TEST_F(PageTitleTest, Iso2022JpPageReadsAsItsEucJpTranslation) {
-    // The reader translates only the ISO-2022-JP lines that may hold a
-    // marker. Markers cut up by escape sequences (known ones, which the
-    // translation removes, and unknown ones, which it does not), shifts and
-    // kanji must give the title that the translated page, declared EUC-JP,
-    // gives.
-    const std::string markup[] = {"<title>Home</title>", "<H1>Head</H1>", "<p>x</p><h3>y</h3>"};
-    const std::string noise[] = {kEsc + "(B",  kEsc + "(J",  kEsc + "$@", kEsc + "$B", kEsc + "$(B",
-                                 kEsc + "$(@", kEsc + "$(D", kEsc + "(I", kEsc + "&@", kEsc + "(Z",
-                                 kEsc + "$A",  kEsc + "$(Q", kEsc,        "\x0e",      "\x0f"};
-    std::mt19937 random(2022);
-    int found = 0, missing = 0;
-    for (int round = 0; round < 400; ++round) {
+// In a page declared ISO-2022-JP, a marker counts when its letters are
+// ASCII once the escape sequences and shifts are taken away: the known
+// sequences (ESC ( B, ESC ( J, ESC & @) and SO then SI leave the letters
+// ASCII; a two-byte set (ESC $ B, ESC $ @, ESC $ ( D), the kana set
+// (ESC ( I), an unknown sequence and a lone ESC make what follows no marker.
+TEST_F(PageTitleTest, Iso2022JpMarkersCountOnlyWhereTheirLettersReadAsAscii) {
+    const std::string page = "<meta charset=iso-2022-jp>\n";
+    const std::string heading = "\n<h1>Head</h1>\n";  // the title when the marker breaks
+    const struct {
+        const char* what;
         std::string lines;
-        for (int l = 0; l < 2; ++l) {
-            std::string line = markup[random() % 3];
-            for (int n = 1 + random() % 2; n > 0; --n)
-                line.insert(random() % (line.size() + 1), noise[random() % std::size(noise)]);
-            lines += line + "\n";
-        }
-        const std::string title = TitleOf("<meta charset=iso-2022-jp>\n" + lines);
-        ASSERT_EQ(title, TitleOf("<meta charset=euc-jp>\n" + Iso2022JpToEucJp(lines)))
-            << "lines: " << lines;
-        ++(title == "MISSING" ? missing : found);
+        std::string expected;
+    } cases[] = {
+        {"ASCII designated inside TITLE", "<ti" + kEsc + "(Btle>Home</title>", "Home"},
+        {"Roman designated inside TITLE", "<ti" + kEsc + "(Jtle>Home</title>", "Home"},
+        {"ESC & @ inside TITLE", "<ti" + kEsc + "&@tle>Home</title>", "Home"},
+        {"SO and SI inside H3",
+         "<h\x0e\x0f"
+         "3>Three</h3>",
+         "Three"},
+        {"kanji set inside TITLE", "<TI" + kEsc + "$BTLE>Home</title>" + heading, "Head"},
+        {"old kanji set inside H2", "<h" + kEsc + "$@2>Two</h2>" + heading, "Head"},
+        {"JIS X 0212 inside H3", "<p>x</p><h" + kEsc + "$(D3>y</h3>", "MISSING"},
+        {"kana set inside H1", "<h" + kEsc + "(I1>Head</h1>", "MISSING"},
+        {"unknown escape inside TITLE", "<ti" + kEsc + "(Ztle>Home</title>" + heading, "Head"},
+        {"lone ESC inside TITLE", "<ti" + kEsc + "tle>Home</title>" + heading, "Head"},
+        {"SO alone inside TITLE", "<ti\x0etle>Home</title>" + heading, "Head"},
+        {"a line starts in ASCII again", "<p>" + kEsc + "$B\n<title>Home</title>", "Home"},
+        // 日本 (JIS 0x467C 0x4B5C) under H3, back to ASCII before its end marker.
+        {"kanji title under H3", "<h3>" + kEsc + "$BF|K\\" + kEsc + "(B</h3>", "\x93\xfa\x96\x7b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(TitleOf(page + c.lines + "\n"), c.expected);
     }
-    // Both kinds of line came up.
-    EXPECT_GT(found, 0);
-    EXPECT_GT(missing, 0);
 }
 
 TEST_F(PageTitleTest, TitleFitsIn255BytesWithoutCuttingACharacter) {

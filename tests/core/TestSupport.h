@@ -50,6 +50,17 @@ void MakeWorkedExample(const TempDir& dir, const std::string& under = "");
 /// The golden page `name` of tests/data/golden.
 std::string GoldenPage(const std::string& name);
 
+/// One link of a contents page: its href and its text, as written.
+struct Link {
+    std::string href;
+    std::string text;
+};
+
+/// Every link of a contents page, in order. Hrefs never hold a raw '"' and
+/// link texts never a raw '<', so the first '"' and the first '<' end them
+/// whatever the names.
+std::vector<Link> Links(const std::string& page);
+
 /// True when `folder` holds a temporary page (".zel_index.html.XXXXXX").
 bool HasTemporaryFile(const std::string& folder);
 

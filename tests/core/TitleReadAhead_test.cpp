@@ -5,6 +5,7 @@
 #include "contents/TitleReadAhead.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contents/ContentsPageWriter.h"
@@ -51,38 +54,87 @@ std::vector<std::size_t> PagesBefore(const std::vector<ScanEntry>& entries) {
     return before;
 }
 
+// Fixed texts of the page, as Shift_JIS bytes.
+const std::string kUnknownTitle = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x95\x73\x96\xBE(";
+const std::string kOtherFile = "HTML\x88\xC8\x8A\x4F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B(";
+const std::string kFolder = "\x81\xA1\x83\x74\x83\x48\x83\x8B\x83\x5F(";
+
 // Pages of every kind the title reader tells apart, in several folders, with
-// other files and folders between them.
-void MakeManyPages(const TempDir& dir) {
+// other files and folders between them. Returns the text each link of the
+// page must have (the titles in Shift_JIS), by its href.
+std::map<std::string, std::string> MakeManyPages(const TempDir& dir) {
     const std::string sjisTitle = "\x93\xfa\x96\x7b\x8c\xea";  // 日本語 in Shift_JIS
     const std::string utf8Title = "\xe6\x97\xa5\xe6\x9c\xac";  // 日本 in UTF-8
     const std::string eucTitle = "\xc6\xfc\xcb\xdc";           // 日本 in EUC-JP
-    const std::vector<std::string> shapes = {
-        "<html><head><title>Plain %</title></head></html>\n",
-        "<meta charset=\"Shift_JIS\">\n<title>" + sjisTitle + " %</title>\n",
-        "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n<TITLE>" +
-            utf8Title + " %</TITLE>\r\n",
-        "<meta charset=\"EUC-JP\">\n<title>" + eucTitle + " %</title>\n",
-        "<body><h2>Heading %</h2></body>\n",
-        "<body><p>no title at all %</p></body>\n",
-        "",
-        "<title>  <b>spaced</b> & tagged %  </title>\n",
+    const std::string sjisNihon = "\x93\xfa\x96\x7b";          // 日本 in Shift_JIS
+    // Each page's bytes and its title ("" for none); "%" stands for the page's number.
+    const std::vector<std::pair<std::string, std::string>> shapes = {
+        {"<html><head><title>Plain %</title></head></html>\n", "Plain %"},
+        {"<meta charset=\"Shift_JIS\">\n<title>" + sjisTitle + " %</title>\n", sjisTitle + " %"},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">\r\n<TITLE>" +
+             utf8Title + " %</TITLE>\r\n",
+         sjisNihon + " %"},
+        {"<meta charset=\"EUC-JP\">\n<title>" + eucTitle + " %</title>\n", sjisNihon + " %"},
+        {"<body><h2>Heading %</h2></body>\n", "Heading %"},
+        {"<body><p>no title at all %</p></body>\n", ""},
+        {"", ""},
+        {"<title>  <b>spaced</b> & tagged %  </title>\n", "spaced & tagged %"},
     };
-    const std::vector<std::string> folders = {"", "a/", "a/b/", "a/b/c/", "d e/", "d e/f/", "g/"};
+    const auto numbered = [](std::string text, int n) {
+        const auto mark = text.find('%');
+        if (mark != std::string::npos) text.replace(mark, 1, std::to_string(n));
+        return text;
+    };
+    const std::vector<std::pair<std::string, std::string>> folders = {
+        {"", ""},           {"a/", "a/"},           {"a/b/", "a/b/"}, {"a/b/c/", "a/b/c/"},
+        {"d e/", "d%20e/"}, {"d e/f/", "d%20e/f/"}, {"g/", "g/"}};
+    std::map<std::string, std::string> texts;
     int n = 0;
-    for (const std::string& folder : folders) {
+    for (const auto& [folder, href] : folders) {
+        if (!folder.empty()) {
+            const std::string name = folder.substr(0, folder.size() - 1);
+            texts[href] = kFolder + name.substr(name.rfind('/') + 1) + ")";
+        }
         for (int i = 0; i < 24; ++i, ++n) {
-            std::string text = shapes[n % shapes.size()];
-            const auto mark = text.find('%');
-            if (mark != std::string::npos) text.replace(mark, 1, std::to_string(n));
+            const auto& [bytes, title] = shapes[n % shapes.size()];
             const char* extension = n % 5 == 0 ? ".htm" : n % 7 == 0 ? ".txt" : ".html";
-            dir.WriteFile(folder + "p" + std::to_string(100 + i) + extension, text);
+            const std::string name = "p" + std::to_string(100 + i) + extension;
+            dir.WriteFile(folder + name, numbered(bytes, n));
+            texts[href + name] = std::string(extension) == ".txt" ? kOtherFile + name + ")"
+                                 : title.empty()                  ? kUnknownTitle + name + ")"
+                                                                  : numbered(title, n);
         }
         dir.WriteFile(folder + "p150.jpg", "not a page");
+        texts[href + "p150.jpg"] = kOtherFile + "p150.jpg)";
         dir.MakeFolder(folder + "p112-empty");
+        texts[href + "p112-empty/"] = kFolder + "p112-empty)";
     }
     mkfifo((dir / "a/b/p160.html").c_str(), 0644);  // a FIFO named like a page
-    symlink("p101.html", (dir / "d e/p161.html").c_str());
+    texts["a/b/p160.html"] = kUnknownTitle + "p160.html)";
+    symlink("p101.html", (dir / "d e/p161.html").c_str());  // page 97, Shift_JIS
+    texts["d%20e/p161.html"] = sjisTitle + " 97";
+    return texts;
+}
+
+// What differs between the links of `page` and the texts they must have.
+std::string DifferencesFromReference(const std::string& page,
+                                     const std::map<std::string, std::string>& texts) {
+    std::string differences;
+    std::size_t found = 0;
+    for (const Link& link : Links(page)) {
+        const auto wanted = texts.find(link.href);
+        if (wanted == texts.end()) {
+            differences += "unexpected link " + link.href + "\n";
+        } else {
+            ++found;
+            if (wanted->second != link.text)
+                differences +=
+                    link.href + ": " + link.text + " instead of " + wanted->second + "\n";
+        }
+    }
+    if (found != texts.size())
+        differences += std::to_string(texts.size() - found) + " links missing\n";
+    return differences;
 }
 
 struct Written {
@@ -143,12 +195,6 @@ std::size_t ThreadsLeft(std::size_t before) {
     return ThreadCount() - before;
 }
 
-bool HasTemporaryFile(const std::string& folder) {
-    for (const std::string& name : ListFolder(folder))
-        if (name.rfind(".zel_index.html.", 0) == 0) return true;
-    return false;
-}
-
 // Counts calls from other threads, and waits for a number of them.
 class Gate {
   public:
@@ -171,12 +217,15 @@ class Gate {
 
 TEST(TitleReadAhead, PageIsTheSameWhateverTheReadersAndTheWindow) {
     TempDir dir;
-    MakeManyPages(dir);
+    const std::map<std::string, std::string> texts = MakeManyPages(dir);
     FolderScanner scanner;
     const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
     const ForkedRun run = RunForked([&] {
+        // The page of the writer alone has every link with the text it must
+        // have; every other page is that one byte for byte.
         const Written alone = Write(dir.path(), entries, Reading(0, 64));
         std::string report = alone.outcome == "written" ? "" : "alone: " + alone.outcome + "\n";
+        report += DifferencesFromReference(alone.page, texts);
         const struct {
             unsigned readers;
             std::size_t window;
@@ -291,6 +340,67 @@ TEST(TitleReadAhead, AStopEndsTheRunWhetherReadersAreReadingOrWaiting) {
             return written.outcome + " " + std::to_string(ThreadsLeft(threadsBefore));
         });
         ASSERT_TRUE(run.finished) << "the run hung or died";
+        EXPECT_EQ(run.report, "stopped 0") << "(outcome, threads left running)";
+        EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), kEarlierPage);
+        EXPECT_FALSE(HasTemporaryFile(dir.path()));
+    }
+}
+
+// A stop that comes while a page is being read (one that never ends) ends
+// the read and the run, whichever thread reads it: the writer alone, readers
+// that may not grow in number, readers that still may.
+TEST(TitleReadAhead, AStopWhileAPageIsBeingReadEndsTheRead) {
+    const struct {
+        const char* what;
+        unsigned readers;
+        unsigned mostReaders;
+    } cases[] = {
+        {"the writer alone", 0, 0},
+        {"readers that cannot grow", 2, 2},
+        {"readers that may grow", 1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.WriteFile("a.html", "<title>A</title>\n");
+        MakeEndlessPage(dir / "b.html");
+        dir.WriteFile("c.html", "<title>C</title>\n");
+        dir.WriteFile("zel_index.html", kEarlierPage);
+        FolderScanner scanner;
+        const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
+        const ForkedRun run = RunForked([&] {
+            const std::size_t threadsBefore = ThreadCount();
+            FileWatch opened(dir / "b.html", IN_OPEN);
+            // Once the page is open, the run's stop flag is set (the run
+            // hands it over at its first step, which may come later).
+            std::mutex stopMutex;
+            std::condition_variable stopKnown;
+            std::atomic<bool>* runStop = nullptr;  // the run's, while it runs
+            bool runEnded = false;
+            std::thread stopper([&] {
+                if (!opened.WaitFor([](const std::string&) { return true; }, 60)) return;
+                std::unique_lock<std::mutex> lock(stopMutex);
+                stopKnown.wait_for(lock, std::chrono::seconds(60),
+                                   [&] { return runStop != nullptr || runEnded; });
+                if (runStop) *runStop = true;
+            });
+            const Written written =
+                Write(dir.path(), entries, Reading(c.readers, 64, c.mostReaders),
+                      [&](int step, std::atomic<bool>& stop) {
+                          std::lock_guard<std::mutex> lock(stopMutex);
+                          if (step == 1) runStop = &stop;
+                          stopKnown.notify_all();
+                      });
+            {
+                std::lock_guard<std::mutex> lock(stopMutex);
+                runStop = nullptr;
+                runEnded = true;
+                stopKnown.notify_all();
+            }
+            stopper.join();
+            return written.outcome + " " + std::to_string(ThreadsLeft(threadsBefore));
+        });
+        ASSERT_TRUE(run.finished) << "the run hung or died: " << run.failure;
         EXPECT_EQ(run.report, "stopped 0") << "(outcome, threads left running)";
         EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), kEarlierPage);
         EXPECT_FALSE(HasTemporaryFile(dir.path()));

@@ -2,9 +2,6 @@
 #ifdef ZELKAT_EXE
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,8 +13,6 @@
 #include "core/TestSupport.h"
 
 namespace {
-
-const std::string kEarlierPage = "an earlier page, kept byte for byte\r\n";
 
 ChildResult Zelkat(std::vector<std::string> args, const ChildOptions& options = {}) {
     args.insert(args.begin(), ZELKAT_EXE);
@@ -129,6 +124,27 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
     EXPECT_EQ(ListFolder(dir / "full"), std::vector<std::string>{"a.html"});
 }
 
+TEST(BatchMode, DoubleDashEndsTheOptions) {
+    TempDir dir;
+    MakeWorkedExample(dir, "-site");
+    ChildOptions inDir;
+    inDir.workingFolder = dir.path();
+    ChildResult result = Zelkat({"--batch", "--", "-site"}, inDir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, dir / "-site/zel_index.html\n");
+    EXPECT_EQ(ListFolder(dir / "-site"),
+              (std::vector<std::string>{"about.html", "docs", "zel_index.html"}));
+
+    result = Zelkat({"--batch", "--quiet", "--", "-site"}, inDir);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+
+    // Without it, the name is an option, and an unknown one.
+    result = Zelkat({"--batch", "-site"}, inDir);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("unknown option '-site'"), std::string::npos) << result.err;
+}
+
 TEST(BatchMode, HelpAndVersion) {
     for (const auto& args : {std::vector<std::string>{"--help"}, {"--batch", "-h"}}) {
         const ChildResult help = Zelkat(args);
@@ -141,63 +157,6 @@ TEST(BatchMode, HelpAndVersion) {
     const ChildResult version = Zelkat({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "zelkat 1.01\n");
-}
-
-TEST(BatchMode, RunsThatCannotWriteExitOneAndKeepTheEarlierPage) {
-    const struct {
-        const char* what;
-        const char* lockedFile;
-        mode_t mode;
-    } cases[] = {
-        {"unreadable page", "docs/a.htm", 0},
-        {"read-only page", "zel_index.html", 0444},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        const std::string folder = dir / "site";
-        MakeWorkedExample(dir, "site");
-        dir.WriteFile("site/zel_index.html", kEarlierPage);
-        std::string skip;
-        const ChildOptions options = PermissionBitsApply(dir, folder, ZELKAT_EXE, skip);
-        if (!skip.empty()) GTEST_SKIP() << skip;
-        ASSERT_EQ(chmod((folder + "/" + c.lockedFile).c_str(), c.mode), 0);
-        const ChildResult result = Zelkat({"--batch", folder}, options);
-        ASSERT_FALSE(result.timedOut);
-        EXPECT_EQ(result.status, 1);
-        EXPECT_NE(result.err.find(folder + "/" + c.lockedFile), std::string::npos) << result.err;
-        EXPECT_NE(result.err.find("Permission denied"), std::string::npos) << result.err;
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(ReadWholeFile(folder + "/zel_index.html"), kEarlierPage);
-        EXPECT_FALSE(HasTemporaryFile(folder));
-    }
-}
-
-TEST(BatchMode, InterruptDuringALongRunEndsWithoutChangingThePage) {
-    // A page that takes far longer to read than the signal needs to arrive,
-    // however fast the machine.
-    TempDir dir;
-    dir.WriteFile("a.html", "<title>A</title>\n");
-    MakeEndlessPage(dir / "endless.html");
-    TempDir logs;
-    for (int signalNumber : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(strsignal(signalNumber));
-        dir.WriteFile("zel_index.html", kEarlierPage);
-        // The writing has begun once the temporary page exists.
-        FileWatch created(dir.path(), IN_CREATE);
-        BackgroundChild run({ZELKAT_EXE, "--batch", dir.path()}, {}, logs / "output");
-        const bool writing = created.WaitFor(
-            [](const std::string& name) { return name.rfind(".zel_index.html.", 0) == 0; }, 60);
-        run.Signal(signalNumber);
-        ASSERT_TRUE(run.Wait(60)) << "the signal did not end the run";
-        ASSERT_TRUE(writing) << "the run never started writing";
-
-        EXPECT_EQ(run.killedBy(), 0) << "killed by the signal instead of stopping";
-        EXPECT_EQ(run.status(), 128 + signalNumber);
-        EXPECT_NE(ReadWholeFile(logs / "output").find("stopped"), std::string::npos);
-        EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), kEarlierPage);
-        EXPECT_FALSE(HasTemporaryFile(dir.path()));
-    }
 }
 
 TEST(BatchMode, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {

@@ -60,12 +60,6 @@ bool CreateWideFile(const std::string& folder, const std::wstring& name,
     return true;
 }
 
-bool HasTemporaryFile(const std::string& folder) {
-    for (const std::string& name : ListFolder(folder))
-        if (name.rfind(".zel_index.html.", 0) == 0) return true;
-    return false;
-}
-
 TEST(WindowsPaths, JoinSplitAndTheLongForm) {
     const struct {
         std::string folder, name, joined, parent;
