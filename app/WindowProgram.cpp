@@ -38,6 +38,8 @@ int RunWindowProgram(int argc, char** argv) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelkat"));
+    // Wayland matches windows to their menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELKAT_APP_ID));
     // The interface is Japanese whatever the locale: Qt's own dialogs (the
     // folder dialog, message box buttons) follow when its translation is installed.
     QTranslator qtTranslation;

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Makes the packages of this source, from what the install rules install:
+#   - the Debian package build-package/zelkat_<version>_amd64.deb (a Release
+#     build with Debian's build and hardening flags, cpack -G DEB; the
+#     dependencies come from dpkg-shlibdeps),
+#   - the Windows download build-windows/zelkat-<version>-windows-x64.zip
+#     (the mingw-w64 Release build, cpack -G ZIP) and its winget manifest in
+#     build-windows/winget/manifests/.
+# The files in both carry the release date (or SOURCE_DATE_EPOCH when set),
+# so the same source gives the same packages.
+#
+#   scripts/package.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh --packages-only >/dev/null
+
+jobs="$(nproc)"
+
+# --- the Debian package ---------------------------------------------------------
+# CMake reads neither CPPFLAGS nor a changed CXXFLAGS of an existing build
+# folder, so the flags are handed over as settings.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DZELKAT_BUILD_TESTS=OFF \
+  "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" >/dev/null
+cmake --build build-package --parallel "$jobs"
+(cd build-package && cpack -G DEB)
+
+# --- the Windows zip and its winget manifest -----------------------------------
+# The same build folder and settings as scripts/test-windows.sh, so that a
+# test run builds the Windows program once.
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build-windows --parallel "$jobs"
+(cd build-windows && cpack -G ZIP)
+
+echo
+echo "packages:"
+ls -1 build-package/zelkat_*_amd64.deb build-windows/zelkat-*-windows-x64.zip
+find build-windows/winget -name '*.yaml' | sort
