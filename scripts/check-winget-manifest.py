@@ -220,7 +220,7 @@ def check_folder(folder, zip_path):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 3 or not os.path.isdir(sys.argv[1]) or not os.path.isfile(sys.argv[2]):
         sys.exit(__doc__)
     problems = check_folder(sys.argv[1], sys.argv[2])
     for problem in problems:

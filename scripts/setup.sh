@@ -13,6 +13,8 @@ packages=(
   desktop-file-utils tree util-linux librsvg2-bin
   # the Windows build (scripts/test-windows.sh): mingw-w64, wine, the icon
   g++-mingw-w64-x86-64-posix wine64 icoutils
+  # the packages (scripts/package.sh, scripts/test-packages.sh)
+  dpkg-dev lintian appstream unzip python3-yaml
 )
 
 missing=()

@@ -2,9 +2,11 @@
 # Installs what is missing, builds, runs every test, and runs the tests that
 # drive windows, processes and signals five more times in a row, so that a
 # test that only passes when things happen fast enough fails here and not on
-# a user's machine, and builds and tests zelkat.exe for Windows under wine
-# (scripts/test-windows.sh). Then, unless ZELKAT_QUICK_TESTS=1 (for a quick check by
-# hand; CI runs everything):
+# a user's machine, builds and tests zelkat.exe for Windows under wine
+# (scripts/test-windows.sh), and makes the Debian package and the Windows zip
+# and tests them as a user installs them (scripts/test-packages.sh: the
+# package is installed on this machine and purged again). Then, unless
+# ZELKAT_QUICK_TESTS=1 (for a quick check by hand; CI runs everything):
 #   - the whole suite again under AddressSanitizer + UndefinedBehaviorSanitizer,
 #   - the window and run tests under ThreadSanitizer,
 #   - each fuzzer for a bounded time over its seed corpus.
@@ -78,6 +80,10 @@ stage "tests: windows, program, races and signals, 5 more times" \
 # The Windows build (mingw-w64), its tests under wine, and its pages
 # compared byte for byte with the Linux build's; a few minutes.
 stage "windows: build, tests under wine, pages as on Linux" scripts/test-windows.sh
+# The Debian package and the Windows zip as a user installs them: lintian,
+# apt-get install, the installed program's page, apt-get purge; the zip's
+# program under wine. Installs and removes a package on this machine.
+stage "packages: lintian, install, run, purge; the zip under wine" scripts/test-packages.sh
 
 if [ "${ZELKAT_QUICK_TESTS:-0}" = 1 ]; then
   echo "ZELKAT_QUICK_TESTS=1: sanitizer and fuzzing stages skipped"
