@@ -160,6 +160,7 @@ if [ ${#brought[@]} -gt 0 ]; then
   package_list >"${scratch}/packages-after.txt"
 fi
 rm -f "${scratch}/installing"
+exec 9>&-  # the next package test may install
 check "purged: the machine's packages are as they were" \
   cmp "$installed_before" "${scratch}/packages-after.txt"
 for path in /usr/bin/zelkat /usr/share/doc/zelkat "$entry"; do
