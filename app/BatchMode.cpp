@@ -59,9 +59,9 @@ std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
 
 int RunFolder(const BatchArguments& arguments) {
     std::string folder;
-    const Result<RunTarget> target = ResolveRunFolder(arguments.target, CurrentFolder(), folder);
+    const Result<RunTarget> target = ResolveRunFolder(arguments.target, folder);
     if (target.Is(RunTarget::Missing)) {
-        std::fprintf(stderr, "zelkat: %s\n", target.error.c_str());
+        std::fprintf(stderr, "zelkat: %s\n", target.error.text.c_str());
         return ExitStatus::kBadArguments;
     }
     // Ctrl-C and SIGTERM stop the run as the window's stop command does.
@@ -77,7 +77,7 @@ int RunFolder(const BatchArguments& arguments) {
             std::fprintf(stderr, "zelkat: stopped; no page was written\n");
             break;
         case RunOutcome::Failed:
-            std::fprintf(stderr, "zelkat: %s\n", result.error.c_str());
+            std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
             break;
     }
     return ExitStatusOfRun(result.outcome, stopSignals.Received());

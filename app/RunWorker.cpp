@@ -59,8 +59,8 @@ void RunWorker::run() {
 bool RunWorker::RunAndShowTheEnd() {
     Progress progress(*this);
     const Result<RunOutcome> result = RunContents(folder, settings, stop, progress);
-    if (result.Is(RunOutcome::Failed) && !result.error.empty())
-        std::fprintf(stderr, "zelkat: %s\n", result.error.c_str());
+    if (result.Is(RunOutcome::Failed) && !result.error.Empty())
+        std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
     ShowStatus(QString::fromUtf8(EndingText(result.outcome)));
     if (!result.Is(RunOutcome::PageWritten)) return false;
     RunOnMainThread([this] { emit PageWritten(folder); });

@@ -34,7 +34,7 @@ int RunWindowSession(const std::string& firstArgument, const std::string& progra
         case SingleInstance::Claim::Unavailable:
             // Not worth refusing to start over: the copy runs unguarded.
             std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n",
-                         claim.error.c_str());
+                         claim.error.text.c_str());
             break;
     }
 

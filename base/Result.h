@@ -3,14 +3,54 @@
 #include <string>
 #include <utility>
 
+/// What a failure was about, so that a front end can say it in its own words.
+enum class FailureKind {
+    Other,              ///< nothing more to say than the text
+    PathMissing,        ///< the folder or file named for a run cannot be found
+    FolderEmpty,        ///< the folder of a run has nothing to list
+    FolderUnlisted,     ///< a folder cannot be listed
+    PageUnreadable,     ///< a page cannot be opened or read for its title
+    PageUnwritable,     ///< the contents page cannot be created or written
+    PageUnreplaceable,  ///< the finished contents page cannot take the old one's place
+    NoThread,           ///< the system gives no more threads
+};
+
+/// The system's reason for a failure, as one of the few causes a user is
+/// told about in words of their own; the system's text says the rest.
+enum class SystemCause {
+    None,          ///< the system had no part in it
+    NotFound,      ///< no such file or folder
+    NoPermission,  ///< the user may not do it (also a read-only file or disk)
+    InUse,         ///< another program holds the file
+    DiskFull,      ///< no room left on the disk (or the user's quota)
+    Other,         ///< any other reason: see the system's text
+};
+
+/// Why an operation failed: what failed, the file or folder at fault, the
+/// system's reason, and the whole message in English, as the batch mode
+/// prints it. Empty (no text) when nothing failed.
+struct Error {
+    FailureKind kind = FailureKind::Other;
+    std::string path;  ///< the file or folder at fault; empty when none is
+    SystemCause cause = SystemCause::None;
+    std::string reason;  ///< the system's own text for the cause
+    std::string text;    ///< the whole message, naming the path and the reason
+
+    bool Empty() const { return text.empty(); }
+};
+
+/// A failure that the system had no part in, told by `text` alone.
+inline Error PlainError(FailureKind kind, std::string path, std::string text) {
+    return Error{kind, std::move(path), SystemCause::None, {}, std::move(text)};
+}
+
 /// How an operation that can fail for an expected reason ended: `outcome`
-/// says what happened, and for a failure `error` names the file or folder at
-/// fault and the system's reason. The core reports every expected failure
-/// this way; it never throws for one and never exits.
+/// says what happened, and for a failure `error` says why. The core reports
+/// every expected failure this way; it never throws for one and never exits.
 template <typename Outcome>
 struct Result {
     Outcome outcome{};
-    std::string error;  ///< empty unless the outcome is a failure
+    Error error;  ///< empty unless the outcome is a failure
 
     bool Is(Outcome expected) const { return outcome == expected; }
 };
@@ -22,4 +62,4 @@ enum class Success { Done, Failed };
 using Status = Result<Success>;
 
 inline Status Succeeded() { return {}; }
-inline Status Failure(std::string error) { return {Success::Failed, std::move(error)}; }
+inline Status Failure(Error error) { return {Success::Failed, std::move(error)}; }

@@ -111,10 +111,10 @@ class PageBody {
     }
 
     /// Moves the collected text into `page` once it has grown to `atLeast`
-    /// bytes. False when the page could not take it.
-    bool MoveTo(ReplacementFile& page, std::size_t atLeast = 0) {
-        if (text.size() < atLeast) return true;
-        const bool written = page.Append(text);
+    /// bytes.
+    Status MoveTo(ReplacementFile& page, std::size_t atLeast = 0) {
+        if (text.size() < atLeast) return Succeeded();
+        Status written = page.Append(text);
         text.clear();
         return written;
     }
@@ -144,7 +144,9 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     const std::vector<ScanEntry>& entries = job.entries ? *job.entries : kNoEntries;
     const std::atomic<bool>& stop = job.stop ? *job.stop : kNeverStop;
     const Result<PageOutcome> stopped{PageOutcome::Stopped, {}};
-    auto failed = [](std::string error) { return Result<PageOutcome>{PageOutcome::Failed, error}; };
+    auto failed = [](Error error) {
+        return Result<PageOutcome>{PageOutcome::Failed, std::move(error)};
+    };
 
     ShiftJisConverter converter;
     const std::string separator = SeparatorText(job.settings.separatorText, converter);
@@ -163,7 +165,8 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     auto writeFixedLines = [&](int first, int last) -> Result<PageOutcome> {
         for (int line = first; line <= last; ++line) {
             if (StopRequested(stop)) return stopped;
-            if (!page.Append(kFixedLines[line - 1])) return failed(page.WriteError());
+            Status written = page.Append(kFixedLines[line - 1]);
+            if (!written.Is(Success::Done)) return failed(std::move(written.error));
         }
         return {PageOutcome::Written, {}};
     };
@@ -177,7 +180,8 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         const ScanEntry& entry = entries[index];
         if (StopRequested(stop)) return stopped;
         if (job.stepProgress) job.stepProgress();
-        if (!body.MoveTo(page, kBodyPiece)) return failed(page.WriteError());
+        Status moved = body.MoveTo(page, kBodyPiece);
+        if (!moved.Is(Success::Done)) return failed(std::move(moved.error));
 
         // Level 0 never comes from a scan; it is taken as level 1 so that the
         // chosen folder keeps its slot.
@@ -241,7 +245,8 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         body.EndLine();
     }
 
-    if (!body.MoveTo(page)) return failed(page.WriteError());
+    Status moved = body.MoveTo(page);
+    if (!moved.Is(Success::Done)) return failed(std::move(moved.error));
     const Result<PageOutcome> closing = writeFixedLines(kLastLineBeforeBody + 1, 9);
     if (!closing.Is(PageOutcome::Written)) return closing;
     const Status committed = page.Commit();

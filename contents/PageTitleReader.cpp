@@ -178,8 +178,9 @@ struct PageTitleReader::Impl {
 
     Result<TitleOutcome> ReadTitle(const Result<PageFile::Opening>& opening,
                                    const StopRequest& stop, std::string& title);
+    Result<TitleOutcome> ReadSource(ByteSource& source, const StopRequest& stop,
+                                    std::string& title);
     Result<TitleOutcome> ReadOpenPage(const StopRequest& stop, std::string& title);
-    Result<TitleOutcome> ReadFailure() const { return {TitleOutcome::Failed, page.LastError()}; }
 };
 
 // The title of the page that `opening` has just opened (or not).
@@ -194,10 +195,18 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadTitle(const Result<PageFile::Ope
         case PageFile::Opening::Failed:
             return {TitleOutcome::Failed, opening.error};
     }
-    lines.Start(page);
-    const Result<TitleOutcome> result = ReadOpenPage(stop, title);
-    lines.Finish();
+    Result<TitleOutcome> result = ReadSource(page, stop, title);
     page.Close();
+    return result;
+}
+
+// The title of the page that `source` holds, read from its start.
+Result<TitleOutcome> PageTitleReader::Impl::ReadSource(ByteSource& source, const StopRequest& stop,
+                                                       std::string& title) {
+    title.clear();
+    lines.Start(source);
+    Result<TitleOutcome> result = ReadOpenPage(stop, title);
+    lines.Finish();
     if (eucJpLine.capacity() > kLargeBuffer) std::string().swap(eucJpLine);
     if (text.capacity() > kLargeBuffer) std::string().swap(text);
     return result;
@@ -212,20 +221,21 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const StopRequest& stop
     std::string_view line;
     for (;;) {
         if (stop.Requested()) return {TitleOutcome::Stopped, {}};
-        const TextLineReader::Result result = lines.Next(stop, line);
-        if (result == TextLineReader::END) break;
-        if (result == TextLineReader::STOPPED) return {TitleOutcome::Stopped, {}};
-        if (result == TextLineReader::READ_ERROR) return ReadFailure();
+        Result<LineOutcome> result = lines.Next(stop, line);
+        if (result.Is(LineOutcome::End)) break;
+        if (result.Is(LineOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
+        if (result.Is(LineOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
         if (CharsetOfLine(line, label)) break;
     }
 
-    if (!lines.Rewind()) return ReadFailure();
+    Status rewound = lines.Rewind();
+    if (!rewound.Is(Success::Done)) return {TitleOutcome::Failed, std::move(rewound.error)};
     for (;;) {
         if (stop.Requested()) return {TitleOutcome::Stopped, {}};
-        const TextLineReader::Result result = lines.Next(stop, line);
-        if (result == TextLineReader::END) return {TitleOutcome::Missing, {}};
-        if (result == TextLineReader::STOPPED) return {TitleOutcome::Stopped, {}};
-        if (result == TextLineReader::READ_ERROR) return ReadFailure();
+        Result<LineOutcome> result = lines.Next(stop, line);
+        if (result.Is(LineOutcome::End)) return {TitleOutcome::Missing, {}};
+        if (result.Is(LineOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
+        if (result.Is(LineOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
         if (label == CharsetLabel::Jis) {
             // A kanji's two bytes can be those of "<" and ">": searching the
             // line as EUC-JP keeps them from passing for markup.
@@ -252,6 +262,11 @@ PageTitleReader::~PageTitleReader() = default;
 Result<TitleOutcome> PageTitleReader::Read(const std::string& path, const StopRequest& stop,
                                            std::string& title) {
     return impl->ReadTitle(impl->page.Open(path), stop, title);
+}
+
+Result<TitleOutcome> PageTitleReader::Read(ByteSource& page, const StopRequest& stop,
+                                           std::string& title) {
+    return impl->ReadSource(page, stop, title);
 }
 
 Result<TitleOutcome> PageTitleReader::Read(const PageFolder& folder, std::string_view name,

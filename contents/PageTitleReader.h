@@ -8,6 +8,7 @@
 #include "base/Result.h"
 #include "base/StopRequest.h"
 
+class ByteSource;
 class PageFolder;
 
 /// What reading a page for its title came to.
@@ -33,6 +34,9 @@ class PageTitleReader {
     /// text to Shift_JIS (at most 255 bytes) into `title`. `stop` is polled
     /// before every line. A failure's error names the page and the reason.
     Result<TitleOutcome> Read(const std::string& path, const StopRequest& stop, std::string& title);
+    /// The same for the page that `page` holds (a page on the disk, or one
+    /// held in memory), read from its start; a failure's error is the source's.
+    Result<TitleOutcome> Read(ByteSource& page, const StopRequest& stop, std::string& title);
     /// The same for the page `name` in `folder`, opened by its name there;
     /// `listedAsFile`: the listing called it a regular file (see PageFile).
     Result<TitleOutcome> Read(const PageFolder& folder, std::string_view name, bool listedAsFile,

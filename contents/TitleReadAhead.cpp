@@ -5,9 +5,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
+#include "base/ThreadStart.h"
 #include "contents/PageEntries.h"
 #include "platform/PageFile.h"
 #include "platform/Paths.h"
@@ -121,12 +121,7 @@ class TitleReadAhead::Shared {
     // One more reader; false when no more threads are to be had (those
     // running, and the writer, then do the work).
     bool StartReader() {
-        try {
-            threads.emplace_back([this] { ReadAhead(); });
-            return true;
-        } catch (const std::system_error&) {
-            return false;
-        }
+        return StartThread(threads, [this] { ReadAhead(); }).Is(Success::Done);
     }
 
     void EndReaders() {

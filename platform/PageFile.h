@@ -73,12 +73,10 @@ class PageFile : public ByteSource {
     /// Closes the page.
     void Close();
 
-    std::int64_t Read(char* into, std::size_t capacity) override;
-    bool Rewind() override;
+    /// A failure names the page and the system's reason.
+    Status Read(char* into, std::size_t capacity, std::size_t& got) override;
+    Status Rewind() override;
     std::int64_t KnownSize() const override { return size; }
-
-    /// Why the last Read or Rewind failed, naming the page.
-    std::string LastError() const;
 
   private:
     Result<Opening> OpenPath();
@@ -87,5 +85,4 @@ class PageFile : public ByteSource {
     std::intptr_t fd = -1;  ///< the open page: a descriptor, or on Windows a HANDLE; -1 for none
     std::int64_t size = 0;
     std::string path;
-    int lastErrno = 0;  ///< errno, or on Windows GetLastError()
 };

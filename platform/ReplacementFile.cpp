@@ -52,23 +52,24 @@ std::string ReplacementFile::TemporaryName(std::uint64_t randomBits) const {
     return name;
 }
 
-bool ReplacementFile::Append(std::string_view data) {
-    if (failedErrno != 0) return false;
+Status ReplacementFile::Append(std::string_view data) {
+    if (failedErrno != 0) return WriteFailure();
     if (buffer.size() + data.size() > kBufferSize) {
-        if (!Flush()) return false;
-        if (data.size() >= kBufferSize) return WriteAll(data);
+        Status flushed = Flush();
+        if (!flushed.Is(Success::Done)) return flushed;
+        if (data.size() >= kBufferSize) return WriteAll(data) ? Succeeded() : WriteFailure();
     }
     buffer.append(data.data(), data.size());
-    return true;
+    return Succeeded();
 }
 
-std::string ReplacementFile::WriteError() const {
-    return SystemError("cannot write", path, failedErrno);
+Status ReplacementFile::WriteFailure() const {
+    return Failure(SystemError(FailureKind::PageUnwritable, "cannot write", path, failedErrno));
 }
 
-bool ReplacementFile::Flush() {
-    if (failedErrno != 0) return false;
+Status ReplacementFile::Flush() {
+    if (failedErrno != 0) return WriteFailure();
     const bool written = WriteAll(buffer);
     buffer.clear();
-    return written;
+    return written ? Succeeded() : WriteFailure();
 }

@@ -25,12 +25,9 @@ class ReplacementFile {
     /// a file without write permission may not) and creates the temporary file.
     Status Open();
 
-    /// Adds `data` to the new file (buffered). False once a write has failed;
-    /// WriteError then says why.
-    bool Append(std::string_view data);
-
-    /// The failure of the last Append.
-    std::string WriteError() const;
+    /// Adds `data` to the new file (buffered). Once a write has failed,
+    /// every Append fails with its error.
+    Status Append(std::string_view data);
 
     /// Writes out what is buffered, closes the file and renames it over the
     /// old one.
@@ -47,9 +44,11 @@ class ReplacementFile {
   private:
     /// A name for the temporary file, its letters drawn from `randomBits`.
     std::string TemporaryName(std::uint64_t randomBits) const;
-    bool ExistingFileReplaceable(std::string& error);
-    bool CreateTemporary(std::string& error);
-    bool Flush();
+    Status ExistingFileReplaceable();
+    Status CreateTemporary();
+    Status Flush();
+    /// The error of the write that failed.
+    Status WriteFailure() const;
     bool WriteAll(std::string_view data);
 
     std::string folderPath;

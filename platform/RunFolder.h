@@ -20,5 +20,6 @@ enum class RunTarget {
 Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& currentFolder,
                                    std::string& folder);
 
-/// The current folder of the process, or an empty string if it is gone.
-std::string CurrentFolder();
+/// The same, relative to the current folder of the process. A relative
+/// `path` is Missing when that folder is gone, with an error that says so.
+Result<RunTarget> ResolveRunFolder(const std::string& path, std::string& folder);

@@ -15,9 +15,9 @@ Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settin
     const std::vector<ScanEntry>& entries = scanner.Entries();
     if (entries.empty()) {
         // Nothing to list: no page, and the reason says why.
-        return {RunOutcome::Failed, scan.error.empty()
-                                        ? "folder " + folder + " is empty: no page written"
-                                        : scan.error};
+        if (!scan.error.Empty()) return {RunOutcome::Failed, scan.error};
+        return {RunOutcome::Failed, PlainError(FailureKind::FolderEmpty, folder,
+                                               "folder " + folder + " is empty: no page written")};
     }
 
     std::size_t done = 0;

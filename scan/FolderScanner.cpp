@@ -5,10 +5,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "base/ThreadStart.h"
 #include "platform/DirectoryEnumeration.h"
 #include "platform/Paths.h"
 
@@ -157,13 +157,9 @@ class Walkers {
     Walkers(unsigned count, const std::atomic<bool>& stopFlag,
             const std::function<void(const std::string&)>& observer)
         : stop(stopFlag), beforeListing(observer) {
-        for (unsigned i = 0; i < count; ++i) {
-            try {
-                threads.emplace_back([this] { WalkParts(); });
-            } catch (const std::system_error&) {
-                break;  // no more threads to be had: the join walks what they do not
-            }
-        }
+        // With no more threads to be had, the join walks what they do not.
+        for (unsigned i = 0; i < count; ++i)
+            if (!StartThread(threads, [this] { WalkParts(); }).Is(Success::Done)) break;
     }
 
     ~Walkers() {
@@ -300,6 +296,5 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
         entries.clear();
         return {ScanOutcome::Stopped, {}};
     }
-    return {ScanOutcome::Completed,
-            root.listed.Is(Success::Done) ? std::string() : root.listed.error};
+    return {ScanOutcome::Completed, root.listed.Is(Success::Done) ? Error() : root.listed.error};
 }

@@ -32,7 +32,7 @@ void TextLineReader::Start(ByteSource& from) {
     ended = false;
 }
 
-TextLineReader::Result TextLineReader::Next(const StopRequest& stop, std::string_view& line) {
+Result<LineOutcome> TextLineReader::Next(const StopRequest& stop, std::string_view& line) {
     lineCopy.clear();
     bool begun = false;  // part of the line is already in lineCopy
     for (;;) {
@@ -48,39 +48,41 @@ TextLineReader::Result TextLineReader::Next(const StopRequest& stop, std::string
                 const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', length));
                 if (!cr || cr == begin + length - 1) {
                     line = std::string_view(begin, cr ? length - 1 : length);
-                    return LINE;
+                    return {LineOutcome::Line, {}};
                 }
             }
             AppendToLine(begin, length);
             begun = true;
             if (lineFeed) {
                 line = lineCopy;
-                return LINE;
+                return {LineOutcome::Line, {}};
             }
             continue;
         }
         if (ended) {
-            if (!begun) return END;
+            if (!begun) return {LineOutcome::End, {}};
             line = lineCopy;
-            return LINE;
+            return {LineOutcome::Line, {}};
         }
-        if (stop.Requested()) return STOPPED;
-        if (!Fill()) return READ_ERROR;
+        if (stop.Requested()) return {LineOutcome::Stopped, {}};
+        Status filled = Fill();
+        if (!filled.Is(Success::Done)) return {LineOutcome::Failed, std::move(filled.error)};
     }
 }
 
-bool TextLineReader::Rewind() {
+Status TextLineReader::Rewind() {
     if (keepingAll) {
         position = 0;
         keepingAll = false;  // nothing more needs to be kept for a replay
-        return true;
+        return Succeeded();
     }
-    if (!source->Rewind()) return false;
+    Status rewound = source->Rewind();
+    if (!rewound.Is(Success::Done)) return rewound;
     fileOffset = 0;
     used = position = 0;
     nextStep = kFirstStep;
     ended = false;
-    return true;
+    return rewound;
 }
 
 void TextLineReader::Finish() {
@@ -94,8 +96,8 @@ void TextLineReader::Finish() {
 }
 
 // Reads the next step of the file behind the bytes in `data`, all of which
-// have been delivered. false on a read error.
-bool TextLineReader::Fill() {
+// have been delivered.
+Status TextLineReader::Fill() {
     const size_t step = nextStep;
     nextStep = std::min(nextStep * 2, kLargestStep);
     if (!keepingAll || used + step > kKeepLimit) {
@@ -104,21 +106,21 @@ bool TextLineReader::Fill() {
     }
     Reserve(used + step);
     char* target = data.get() + used;
-    const std::int64_t got = source->Read(target, step);
-    if (got < 0) return false;
-    if (got == 0) {
+    size_t length = 0;
+    Status read = source->Read(target, step, length);
+    if (!read.Is(Success::Done)) return read;
+    if (length == 0) {
         ended = true;
-        return true;
+        return read;
     }
-    fileOffset += got;
-    size_t length = static_cast<size_t>(got);
+    fileOffset += static_cast<std::int64_t>(length);
     if (const void* end = std::memchr(target, kEndOfInput, length)) {
         length = static_cast<size_t>(static_cast<const char*>(end) - target);
         ended = true;
     }
     used += length;
     if (knownSize > 0 && fileOffset >= knownSize) ended = true;
-    return true;
+    return read;
 }
 
 void TextLineReader::Reserve(size_t needed) {

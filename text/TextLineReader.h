@@ -7,9 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include "base/Result.h"
 #include "base/StopRequest.h"
 
 class ByteSource;
+
+/// What the line reader's Next came to.
+enum class LineOutcome {
+    Line,     ///< a line was read
+    End,      ///< no more lines
+    Stopped,  ///< the stop request was seen before a read
+    Failed,   ///< the source could not be read; see the error
+};
 
 /// Reads the text lines of a source of bytes (a page file): a line ends at LF, which is not part
 /// of it; CR bytes are dropped; a byte 0x1A ends the input as if the file
@@ -27,8 +36,6 @@ class TextLineReader {
     static constexpr size_t kLineLimit = 16u << 20;
     static constexpr size_t kKeepLimit = 4u << 20;
 
-    enum Result { LINE, END, STOPPED, READ_ERROR };
-
     TextLineReader();
     ~TextLineReader();
     TextLineReader(const TextLineReader&) = delete;
@@ -40,20 +47,20 @@ class TextLineReader {
 
     /// The next line, valid until the next call. `stop` is polled before
     /// every read from the file, so even a line without end stops quickly.
-    /// After READ_ERROR the source tells what went wrong.
-    Result Next(const StopRequest& stop, std::string_view& line);
+    /// A failure's error is the source's.
+    Result<LineOutcome> Next(const StopRequest& stop, std::string_view& line);
 
     /// Goes back to the first line: replays the bytes kept, or seeks to the
-    /// start of the source when not all of them could be kept. false when
+    /// start of the source when not all of them could be kept. Fails when
     /// the source cannot go back.
-    bool Rewind();
+    Status Rewind();
 
     /// Ends the work on the file; gives back memory that an unusually large
     /// file made the buffers grow to.
     void Finish();
 
   private:
-    bool Fill();
+    Status Fill();
     void Reserve(size_t capacity);
     void AppendToLine(const char* bytes, size_t length);
 

@@ -7,7 +7,7 @@
 
 bool WindowController::StartFromArgument(const std::string& argument) {
     std::string folder;
-    if (ResolveRunFolder(argument, CurrentFolder(), folder).Is(RunTarget::Missing)) return false;
+    if (ResolveRunFolder(argument, folder).Is(RunTarget::Missing)) return false;
     StartRun(folder);
     exitWhenDone = true;
     return true;
@@ -21,7 +21,7 @@ void WindowController::Drop(const std::vector<std::string>& paths) {
     if (paths.size() != 1 || paths.front().empty()) return;
     std::string folder;
     // A path that cannot be read is still tried; the run then reports the failure.
-    ResolveRunFolder(paths.front(), CurrentFolder(), folder);
+    ResolveRunFolder(paths.front(), folder);
     StartRun(folder);
 }
 

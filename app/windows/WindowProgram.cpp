@@ -48,7 +48,7 @@ int RunWindowProgram(int argc, char** argv) {
         case SingleInstance::Claim::Unavailable:
             // Not worth refusing to start over: the copy runs unguarded.
             std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n",
-                         claim.error.c_str());
+                         claim.error.text.c_str());
             break;
     }
 

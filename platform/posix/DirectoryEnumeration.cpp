@@ -24,7 +24,9 @@ FolderIdentity IdentityOf(const struct stat& st) {
 Status DirectoryEnumeration::Open(const std::string& folder) {
     Close();
     const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return Failure(SystemError("cannot list folder", folder, errno));
+    if (fd < 0)
+        return Failure(
+            SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder, errno));
     struct stat st;
     listedKnown = fstat(fd, &st) == 0;
     if (listedKnown) listed = IdentityOf(st);

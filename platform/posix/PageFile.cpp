@@ -68,7 +68,6 @@ void PageFile::Close() {
     if (fd >= 0) close(fd);
     fd = -1;
     size = 0;
-    lastErrno = 0;
 }
 
 Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
@@ -107,7 +106,7 @@ Result<PageFile::Opening> PageFile::OpenPath() {
     if (opened < 0) {
         const int reason = errno;
         if (reason == ENOENT || !IsRegularFileOrUnknown(path)) return {Opening::NotAFile, {}};
-        return {Opening::Failed, path + ": " + SystemReason(reason)};
+        return {Opening::Failed, SystemError(FailureKind::PageUnreadable, path, reason)};
     }
     return KeepIfRegular(opened);
 }
@@ -118,7 +117,7 @@ Result<PageFile::Opening> PageFile::KeepIfRegular(int opened) {
     if (fstat(opened, &st) != 0) {
         const int reason = errno;
         close(opened);
-        return {Opening::Failed, path + ": " + SystemReason(reason)};
+        return {Opening::Failed, SystemError(FailureKind::PageUnreadable, path, reason)};
     }
     if (!S_ISREG(st.st_mode)) {  // a FIFO, socket, device or folder after all
         close(opened);
@@ -129,19 +128,20 @@ Result<PageFile::Opening> PageFile::KeepIfRegular(int opened) {
     return {Opening::Opened, {}};
 }
 
-std::int64_t PageFile::Read(char* into, std::size_t capacity) {
-    ssize_t got;
+Status PageFile::Read(char* into, std::size_t capacity, std::size_t& got) {
+    ssize_t count;
     do {
-        got = read(fd, into, capacity);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) lastErrno = errno;
-    return got;
+        count = read(fd, into, capacity);
+    } while (count < 0 && errno == EINTR);
+    if (count < 0) {
+        got = 0;
+        return Failure(SystemError(FailureKind::PageUnreadable, path, errno));
+    }
+    got = static_cast<std::size_t>(count);
+    return Succeeded();
 }
 
-bool PageFile::Rewind() {
-    if (lseek(fd, 0, SEEK_SET) >= 0) return true;
-    lastErrno = errno;
-    return false;
+Status PageFile::Rewind() {
+    if (lseek(fd, 0, SEEK_SET) >= 0) return Succeeded();
+    return Failure(SystemError(FailureKind::PageUnreadable, path, errno));
 }
-
-std::string PageFile::LastError() const { return path + ": " + SystemReason(lastErrno); }

@@ -15,22 +15,24 @@
 Status ReplacementFile::Open() {
     Abandon();
     folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
-    if (folder < 0) return Failure(SystemError("cannot open folder", folderPath, errno));
-    std::string error;
-    if (!ExistingFileReplaceable(error) || !CreateTemporary(error)) {
-        Abandon();
-        return Failure(error);
-    }
-    return Succeeded();
+    if (folder < 0)
+        return Failure(
+            SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath, errno));
+    Status ready = ExistingFileReplaceable();
+    if (ready.Is(Success::Done)) ready = CreateTemporary();
+    if (!ready.Is(Success::Done)) Abandon();
+    return ready;
 }
 
 Status ReplacementFile::Commit() {
-    if (!Flush()) return Failure(WriteError());
+    Status flushed = Flush();
+    if (!flushed.Is(Success::Done)) return flushed;
     const int fd = file;
     file = -1;
-    if (close(fd) != 0) return Failure(SystemError("cannot write", path, errno));
+    if (close(fd) != 0)
+        return Failure(SystemError(FailureKind::PageUnwritable, "cannot write", path, errno));
     if (renameat(folder, temporaryName.c_str(), folder, fileName.c_str()) != 0)
-        return Failure(SystemError("cannot replace", path, errno));
+        return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path, errno));
     temporaryName.clear();
     Abandon();  // closes the folder
     return Succeeded();
@@ -49,22 +51,18 @@ void ReplacementFile::Abandon() {
 
 // An existing file must be one that this user may overwrite; otherwise the
 // replacement fails before any work, as overwriting it in place would.
-bool ReplacementFile::ExistingFileReplaceable(std::string& error) {
+Status ReplacementFile::ExistingFileReplaceable() {
     struct stat info;
-    if (fstatat(folder, fileName.c_str(), &info, 0) != 0) return true;
-    if (S_ISDIR(info.st_mode)) {
-        error = SystemError("cannot replace", path, EISDIR);
-        return false;
-    }
+    if (fstatat(folder, fileName.c_str(), &info, 0) != 0) return Succeeded();
+    if (S_ISDIR(info.st_mode))
+        return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path, EISDIR));
     if (faccessat(folder, fileName.c_str(), W_OK, AT_EACCESS) != 0 &&
-        (errno == EACCES || errno == EPERM || errno == EROFS)) {
-        error = SystemError("cannot replace", path, errno);
-        return false;
-    }
-    return true;
+        (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path, errno));
+    return Succeeded();
 }
 
-bool ReplacementFile::CreateTemporary(std::string& error) {
+Status ReplacementFile::CreateTemporary() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     std::mt19937_64 random(
@@ -79,12 +77,12 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
         if (fd >= 0) {
             file = fd;
             temporaryName = std::move(name);
-            return true;
+            return Succeeded();
         }
         reason = errno;
     }
-    error = SystemError("cannot create a file in", folderPath, reason);
-    return false;
+    return Failure(
+        SystemError(FailureKind::PageUnwritable, "cannot create a file in", folderPath, reason));
 }
 
 bool ReplacementFile::WriteAll(std::string_view data) {

@@ -33,24 +33,31 @@ Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& c
                                    std::string& folder) {
     if (path.empty()) {
         folder.clear();
-        return {RunTarget::Missing, "the folder name is empty"};
+        return {RunTarget::Missing,
+                PlainError(FailureKind::PathMissing, path, "the folder name is empty")};
     }
     const std::string absolute = path[0] == '/' ? path : currentFolder + "/" + path;
     folder = Tidy(absolute);
     struct stat status;
     // The untidied path is asked, so "file/" or "file/." is not taken for the file.
     if (StatLongPath(absolute, &status) != 0)
-        return {RunTarget::Missing, path + ": " + SystemReason(errno)};
+        return {RunTarget::Missing, SystemError(FailureKind::PathMissing, path, errno)};
     if (S_ISDIR(status.st_mode)) return {RunTarget::Folder, {}};
     folder = ParentFolder(folder);
     return {RunTarget::File, {}};
 }
 
-std::string CurrentFolder() {
-    std::vector<char> buffer(4096);
-    for (;;) {
-        if (getcwd(buffer.data(), buffer.size())) return buffer.data();
-        if (errno != ERANGE) return std::string();
-        buffer.resize(buffer.size() * 2);
+Result<RunTarget> ResolveRunFolder(const std::string& path, std::string& folder) {
+    std::vector<char> current(4096);
+    if (!path.empty() && path[0] == '/') return ResolveRunFolder(path, std::string(), folder);
+    while (!getcwd(current.data(), current.size())) {
+        if (errno != ERANGE) {
+            folder.clear();
+            return {RunTarget::Missing,
+                    SystemError(FailureKind::PathMissing, "cannot find the current folder for",
+                                path, errno)};
+        }
+        current.resize(current.size() * 2);
     }
+    return ResolveRunFolder(path, current.data(), folder);
 }

@@ -13,12 +13,12 @@
 
 namespace {
 
-std::string LastSystemError(const std::string& what, const std::string& path) {
-    return SystemError(what, path, errno);
+Error LastSystemError(const std::string& what, const std::string& path) {
+    return SystemError(FailureKind::Other, what, path, errno);
 }
 
 // Creates `path` and its missing parents; the last one gets `mode`.
-bool MakeFolders(const std::string& path, mode_t mode, std::string& error) {
+bool MakeFolders(const std::string& path, mode_t mode, Error& error) {
     for (std::string::size_type slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         const bool last = slash == std::string::npos;
@@ -37,7 +37,7 @@ const char* NonEmptyEnvironment(const char* name) {
 
 // The per-user folder in the shared temp folder must be a real folder of
 // ours that nobody else can write to, or another user could plant the lock.
-bool PrivateTempFolder(std::string& folder, std::string& error) {
+bool PrivateTempFolder(std::string& folder, Error& error) {
     const char* temp = NonEmptyEnvironment("TMPDIR");
     folder = std::string(temp ? temp : "/tmp") + "/zelkat-" + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -51,13 +51,14 @@ bool PrivateTempFolder(std::string& folder, std::string& error) {
     }
     if (!S_ISDIR(status.st_mode) || status.st_uid != getuid() ||
         (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        error = "not a private folder of this user: " + folder;
+        error =
+            PlainError(FailureKind::Other, folder, "not a private folder of this user: " + folder);
         return false;
     }
     return true;
 }
 
-bool FindLockFolder(std::string& folder, std::string& error) {
+bool FindLockFolder(std::string& folder, Error& error) {
     if (const char* chosen = NonEmptyEnvironment("ZELKAT_LOCK_DIR")) {
         folder = chosen;
         return MakeFolders(folder, 0700, error);
@@ -75,7 +76,7 @@ bool FindLockFolder(std::string& folder, std::string& error) {
 }  // namespace
 
 Status SingleInstance::LockFolder(std::string& folder) {
-    std::string error;
+    Error error;
     const bool usable = FindLockFolder(folder, error);
     return usable ? Succeeded() : Failure(error);
 }

@@ -73,7 +73,8 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
         const DWORD reason = GetLastError();
         // A drive's root has no "." and "..": when it is empty, nothing matches.
         if (reason == ERROR_FILE_NOT_FOUND) return Succeeded();
-        return Failure(SystemError("cannot list folder", folder, static_cast<int>(reason)));
+        return Failure(SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder,
+                                   static_cast<int>(reason)));
     }
     do {
         DirectoryItem item;

@@ -33,7 +33,6 @@ void PageFile::Close() {
     if (fd != -1) CloseHandle(AsHandle(fd));
     fd = -1;
     size = 0;
-    lastErrno = 0;
 }
 
 PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
@@ -66,7 +65,8 @@ Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
         // A folder refuses to open as a file (and may have taken the name since the look).
         if (IsNoFile(reason) || (reason == ERROR_ACCESS_DENIED && IsFolder(systemPath)))
             return {Opening::NotAFile, {}};
-        return {Opening::Failed, path + ": " + SystemReason(static_cast<int>(reason))};
+        return {Opening::Failed,
+                SystemError(FailureKind::PageUnreadable, path, static_cast<int>(reason))};
     }
     // Only a file on a disk is a page: never a device, a pipe or a console.
     BY_HANDLE_FILE_INFORMATION info;
@@ -81,22 +81,22 @@ Result<PageFile::Opening> PageFile::Open(const std::string& pagePath) {
     return {Opening::Opened, {}};
 }
 
-std::int64_t PageFile::Read(char* into, std::size_t capacity) {
+Status PageFile::Read(char* into, std::size_t capacity, std::size_t& got) {
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(capacity, 1u << 30));
-    DWORD got = 0;
-    if (!ReadFile(AsHandle(fd), into, wanted, &got, nullptr)) {
-        lastErrno = static_cast<int>(GetLastError());
-        return -1;
+    DWORD count = 0;
+    if (!ReadFile(AsHandle(fd), into, wanted, &count, nullptr)) {
+        got = 0;
+        return Failure(
+            SystemError(FailureKind::PageUnreadable, path, static_cast<int>(GetLastError())));
     }
-    return got;
+    got = count;
+    return Succeeded();
 }
 
-bool PageFile::Rewind() {
+Status PageFile::Rewind() {
     LARGE_INTEGER start;
     start.QuadPart = 0;
-    if (SetFilePointerEx(AsHandle(fd), start, nullptr, FILE_BEGIN)) return true;
-    lastErrno = static_cast<int>(GetLastError());
-    return false;
+    if (SetFilePointerEx(AsHandle(fd), start, nullptr, FILE_BEGIN)) return Succeeded();
+    return Failure(
+        SystemError(FailureKind::PageUnreadable, path, static_cast<int>(GetLastError())));
 }
-
-std::string PageFile::LastError() const { return path + ": " + SystemReason(lastErrno); }

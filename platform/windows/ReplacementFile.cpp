@@ -28,22 +28,25 @@ Status ReplacementFile::Open() {
     Abandon();
     const DWORD attributes = GetFileAttributesW(SystemPath(folderPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return Failure(SystemError("cannot open folder", folderPath, LastErrorNumber()));
+        return Failure(SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath,
+                                   LastErrorNumber()));
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return Failure(SystemError("cannot open folder", folderPath, ERROR_DIRECTORY));
-    std::string error;
-    if (!ExistingFileReplaceable(error) || !CreateTemporary(error)) {
-        Abandon();
-        return Failure(error);
-    }
-    return Succeeded();
+        return Failure(SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath,
+                                   ERROR_DIRECTORY));
+    Status ready = ExistingFileReplaceable();
+    if (ready.Is(Success::Done)) ready = CreateTemporary();
+    if (!ready.Is(Success::Done)) Abandon();
+    return ready;
 }
 
 Status ReplacementFile::Commit() {
-    if (!Flush()) return Failure(WriteError());
+    Status flushed = Flush();
+    if (!flushed.Is(Success::Done)) return flushed;
     const HANDLE handle = AsHandle(file);
     file = -1;
-    if (!CloseHandle(handle)) return Failure(SystemError("cannot write", path, LastErrorNumber()));
+    if (!CloseHandle(handle))
+        return Failure(
+            SystemError(FailureKind::PageUnwritable, "cannot write", path, LastErrorNumber()));
     const std::wstring temporary = SystemPath(JoinPath(folderPath, temporaryName));
     // The temporary page was hidden while it was written; the page is not.
     SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -55,7 +58,8 @@ Status ReplacementFile::Commit() {
         const DWORD reason = GetLastError();
         if (attempt == kMoveAttempts ||
             (reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED))
-            return Failure(SystemError("cannot replace", path, static_cast<int>(reason)));
+            return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path,
+                                       static_cast<int>(reason)));
         std::this_thread::sleep_for(kMovePause);
     }
     temporaryName.clear();
@@ -77,32 +81,30 @@ void ReplacementFile::Abandon() {
 // read-only, and one this user may delete that no other program holds open
 // without letting it be deleted. Otherwise the replacement fails before any
 // work, as the final move would.
-bool ReplacementFile::ExistingFileReplaceable(std::string& error) {
+Status ReplacementFile::ExistingFileReplaceable() {
     const std::wstring target = SystemPath(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Succeeded();
     // The move onto a folder or a read-only file is refused as access denied.
-    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-        error = SystemError("cannot replace", path, ERROR_ACCESS_DENIED);
-        return false;
-    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
+        return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path,
+                                   ERROR_ACCESS_DENIED));
     // A link in the page's place is replaced itself, not what it leads to.
     const HANDLE existing =
         CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (existing == INVALID_HANDLE_VALUE) {
         const DWORD reason = GetLastError();
-        if (reason == ERROR_ACCESS_DENIED || reason == ERROR_SHARING_VIOLATION) {
-            error = SystemError("cannot replace", path, static_cast<int>(reason));
-            return false;
-        }
-        return true;
+        if (reason == ERROR_ACCESS_DENIED || reason == ERROR_SHARING_VIOLATION)
+            return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path,
+                                       static_cast<int>(reason)));
+        return Succeeded();
     }
     CloseHandle(existing);
-    return true;
+    return Succeeded();
 }
 
-bool ReplacementFile::CreateTemporary(std::string& error) {
+Status ReplacementFile::CreateTemporary() {
     std::mt19937_64 random(
         static_cast<std::uint64_t>(
             std::chrono::high_resolution_clock::now().time_since_epoch().count()) ^
@@ -120,12 +122,12 @@ bool ReplacementFile::CreateTemporary(std::string& error) {
         if (created != INVALID_HANDLE_VALUE) {
             file = reinterpret_cast<std::intptr_t>(created);
             temporaryName = std::move(name);
-            return true;
+            return Succeeded();
         }
         reason = GetLastError();
     }
-    error = SystemError("cannot create a file in", folderPath, static_cast<int>(reason));
-    return false;
+    return Failure(SystemError(FailureKind::PageUnwritable, "cannot create a file in", folderPath,
+                               static_cast<int>(reason)));
 }
 
 bool ReplacementFile::WriteAll(std::string_view data) {

@@ -59,7 +59,8 @@ Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& c
                                    std::string& folder) {
     if (path.empty()) {
         folder.clear();
-        return {RunTarget::Missing, "the folder name is empty"};
+        return {RunTarget::Missing,
+                PlainError(FailureKind::PathMissing, path, "the folder name is empty")};
     }
     const std::string absolute = AbsolutePath(path, currentFolder);
     folder = absolute;
@@ -67,18 +68,26 @@ Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& c
     WIN32_FILE_ATTRIBUTE_DATA info;
     // The path as given is asked, so "file\" is not taken for the file.
     if (!GetFileAttributesExW(SystemPath(absolute).c_str(), GetFileExInfoStandard, &info))
-        return {RunTarget::Missing, path + ": " + SystemReason(static_cast<int>(GetLastError()))};
+        return {RunTarget::Missing,
+                SystemError(FailureKind::PathMissing, path, static_cast<int>(GetLastError()))};
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {RunTarget::Folder, {}};
     folder = ParentFolder(folder);
     return {RunTarget::File, {}};
 }
 
-std::string CurrentFolder() {
+Result<RunTarget> ResolveRunFolder(const std::string& path, std::string& folder) {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (length == 0) return std::string();
-        if (length < buffer.size()) return Utf8FromWide(std::wstring_view(buffer.data(), length));
+        if (length == 0) {
+            folder.clear();
+            return {RunTarget::Missing,
+                    SystemError(FailureKind::PathMissing, "cannot find the current folder for",
+                                path, static_cast<int>(GetLastError()))};
+        }
+        if (length < buffer.size())
+            return ResolveRunFolder(path, Utf8FromWide(std::wstring_view(buffer.data(), length)),
+                                    folder);
         buffer.resize(length);
     }
 }

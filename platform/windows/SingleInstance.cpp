@@ -35,7 +35,8 @@ std::map<std::intptr_t, std::wstring> gHeld;
 
 Status SingleInstance::LockFolder(std::string& folder) {
     folder.clear();
-    return Failure("no lock folder: a named mutex keeps one copy running on Windows");
+    return Failure(PlainError(FailureKind::Other, {},
+                              "no lock folder: a named mutex keeps one copy running on Windows"));
 }
 
 SingleInstance::~SingleInstance() { Release(); }
@@ -61,8 +62,9 @@ Result<SingleInstance::Claim> SingleInstance::Acquire(const std::string& program
         return {Claim::HeldByAnother, {}};
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex) {
-        return {Claim::Unavailable, SystemError("cannot create the mutex", Utf8FromWide(name),
-                                                static_cast<int>(GetLastError()))};
+        return {Claim::Unavailable,
+                SystemError(FailureKind::Other, "cannot create the mutex", Utf8FromWide(name),
+                            static_cast<int>(GetLastError()))};
     }
     // Owning it, not only its existence, is what counts: a copy that ended
     // without letting go leaves it abandoned, and the next one takes it.
@@ -71,8 +73,8 @@ Result<SingleInstance::Claim> SingleInstance::Acquire(const std::string& program
         const DWORD reason = GetLastError();
         CloseHandle(mutex);
         if (waited == WAIT_TIMEOUT) return {Claim::HeldByAnother, {}};
-        return {Claim::Unavailable,
-                SystemError("cannot take the mutex", Utf8FromWide(name), static_cast<int>(reason))};
+        return {Claim::Unavailable, SystemError(FailureKind::Other, "cannot take the mutex",
+                                                Utf8FromWide(name), static_cast<int>(reason))};
     }
     fd = reinterpret_cast<std::intptr_t>(mutex);
     gHeld.emplace(fd, name);

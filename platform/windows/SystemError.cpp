@@ -20,6 +20,27 @@ std::string SystemReason(int errorNumber) {
     return reason;
 }
 
-std::string SystemError(const std::string& what, const std::string& path, int errorNumber) {
-    return what + " " + path + ": " + SystemReason(errorNumber);
+SystemCause SystemCauseOf(int errorNumber) {
+    switch (static_cast<DWORD>(errorNumber)) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_BAD_NETPATH:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_DIRECTORY:
+            return SystemCause::NotFound;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_PRIVILEGE_NOT_HELD:
+            return SystemCause::NoPermission;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_USER_MAPPED_FILE:
+            return SystemCause::InUse;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_DISK_QUOTA_EXCEEDED:
+            return SystemCause::DiskFull;
+        default:
+            return SystemCause::Other;
+    }
 }

@@ -227,7 +227,7 @@ void ProgramTest::lockFolderMustBePrivate() {
 
     std::string folder;
     const Status found = SingleInstance::LockFolder(folder);
-    QVERIFY2(found.Is(Success::Done), found.error.c_str());
+    QVERIFY2(found.Is(Success::Done), found.error.text.c_str());
     QCOMPARE(QString::fromStdString(folder), own);
     struct stat status;
     QCOMPARE(lstat(folder.c_str(), &status), 0);
@@ -239,7 +239,7 @@ void ProgramTest::lockFolderMustBePrivate() {
     QVERIFY(QFile::link(base + "/elsewhere", own));
     const Status planted = SingleInstance::LockFolder(folder);
     QVERIFY(planted.Is(Success::Failed));
-    QVERIFY(QString::fromStdString(planted.error).contains(own));
+    QVERIFY(QString::fromStdString(planted.error.text).contains(own));
     SingleInstance instance;
     QCOMPARE(instance.Acquire("zelkat").outcome, SingleInstance::Claim::Unavailable);
     QVERIFY(!QFile::exists(base + "/elsewhere/zelkat.lock"));

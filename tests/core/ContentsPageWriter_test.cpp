@@ -84,7 +84,8 @@ std::string Page(const std::string& folder) { return ReadWholeFile(folder + "/ze
 #ifndef _WIN32
 // What a run in a forked child reports back: "result steps", then the error.
 std::string Report(const WriterRun& run) {
-    return std::to_string(run.result) + " " + std::to_string(run.steps) + "\n" + run.outcome.error;
+    return std::to_string(run.result) + " " + std::to_string(run.steps) + "\n" +
+           run.outcome.error.text;
 }
 #endif  // _WIN32
 
@@ -106,7 +107,7 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         ASSERT_FALSE(golden.empty());
 
         WriterRun run = Write(dir.path(), Settings(c.layout, false));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(dir.path()), golden);
         EXPECT_EQ(ContentsPagePath(dir.path()), dir / "zel_index.html");
         EXPECT_EQ(run.steps, 4);
@@ -116,7 +117,7 @@ TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
         // steps. A name only like a temporary page is an ordinary file.
         dir.WriteFile(".zel_index.html.Ab3xY9", "left by a killed run");
         run = Write(dir.path(), Settings(c.layout, false));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(dir.path()), golden);
         EXPECT_EQ(run.steps, 6);
         unlink((dir / ".zel_index.html.Ab3xY9").c_str());
@@ -135,7 +136,7 @@ TEST(ContentsPageWriter, OnlyTheChosenFoldersOwnPageIsLeftOut) {
     dir.WriteFile("sub/.zel_index.html.Ab3xY9", "");
     dir.WriteFile("zel_index.html", kEarlierPage);
     const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
-    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     EXPECT_EQ(Page(dir.path()),
               kHead + "<div><a href=\"sub/.zel_index.html.Ab3xY9\">" + kOtherFile +
                   ".zel_index.html.Ab3xY9)</a></div>\r\n" +
@@ -166,7 +167,7 @@ TEST(ContentsPageWriter, HtmlOnlyLeavesOtherFilesOutButCountsThem) {
         expected.erase(at, c.otherFile.size());
 
         const WriterRun run = Write(dir.path(), Settings(c.layout, true));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(dir.path()), expected);
         EXPECT_EQ(run.steps, 4);
     }
@@ -176,7 +177,7 @@ TEST(ContentsPageWriter, EmptyListGivesTheNineFixedLinesOnly) {
     for (int layout : {LAYOUT_VERTICAL_FLAT, LAYOUT_VERTICAL_INDENTED, LAYOUT_HORIZONTAL}) {
         TempDir dir;
         const WriterRun run = Write(dir.path(), Settings(layout, true));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(dir.path()), kHead + kTail);
         EXPECT_EQ(run.steps, 0);
     }
@@ -192,7 +193,7 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
     dir.WriteFile("top.txt", "");
     dir.MakeFolder("only/folders/here");
     const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_INDENTED, false));
-    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     const auto line = [](int indent, const std::string& href, const std::string& text) {
         return "<div style = \"text-indent:" + std::to_string(indent) + "em\"><a href=\"" + href +
                "\">" + text + "</a></div>\r\n";
@@ -224,7 +225,7 @@ TEST(ContentsPageWriter, BranchesDeeperThanAHundredLevelsKeepTheirWholePath) {
     for (int level = 1; level <= 120; ++level) relative += "d/";
     dir.WriteFile(relative + "bottom.html", TitledPage("Bottom"));
     const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, true));
-    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     EXPECT_EQ(Page(dir.path()),
               kHead + "<div><a href=\"" + relative + "bottom.html\">Bottom</a></div>\r\n" + kTail);
     EXPECT_EQ(run.steps, 121);
@@ -244,7 +245,7 @@ TEST(ContentsPageWriter, ExtensionTestIsCaseSensitiveOnTheLastDot) {
     for (bool htmlOnly : {false, true}) {
         SCOPED_TRACE(htmlOnly);
         const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, htmlOnly));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         const std::string page = Page(dir.path());
         for (const auto& c : cases) {
             SCOPED_TRACE(c.name);
@@ -278,13 +279,13 @@ TEST(ContentsPageWriter, SeparatorGoesBetweenNeighboursOnly) {
         dir.WriteFile("a.txt", "");
         dir.WriteFile("b.txt", "");
         WriterRun run = Write(dir.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(dir.path()), kHead + first + c.written + second + kTail);
 
         TempDir single;
         single.WriteFile("a.txt", "");
         run = Write(single.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(single.path()), kHead + first + kTail);
     }
 }
@@ -296,7 +297,7 @@ TEST(ContentsPageWriter, HostileNamesAndTitlesCannotBreakThePage) {
     dir.WriteFile("q\"uote\".html", TitledPage("1 > 0 &amp; <b>0</b> < 1"));
     dir.WriteFile("\xE8\xA1\xA8/r.html", "");  // 表: its Shift_JIS trail byte is 0x5C
     const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
-    ASSERT_EQ(run.result, 1) << run.outcome.error;
+    ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     EXPECT_EQ(Page(dir.path()),
               kHead + "<div><a href=\"q%22uote%22.html\">1 &gt; 0 &amp; 0 &lt; 1</a></div>\r\n" +
                   "<div><a href=\"x&amp;y%20%231.txt\">" + kOtherFile +
@@ -311,7 +312,7 @@ TEST(ContentsPageWriter, NewPageGetsTheModeTheUmaskAllows) {
         const mode_t saved = umask(mask);
         const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, true));
         umask(saved);
-        ASSERT_EQ(run.result, 1) << run.outcome.error;
+        ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         struct stat info;
         ASSERT_EQ(stat((dir / "zel_index.html").c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
@@ -396,14 +397,14 @@ TEST(ContentsPageWriter, FolderInThePagesPlaceOrNoFolderFailsBeforeAnyStep) {
     WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.steps, 0);
-    EXPECT_NE(run.outcome.error.find(dir / "zel_index.html"), std::string::npos);
+    EXPECT_NE(run.outcome.error.text.find(dir / "zel_index.html"), std::string::npos);
     EXPECT_EQ(ListFolder(dir / "zel_index.html"), std::vector<std::string>{"inside.txt"});
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
 
     run = Write(dir / "missing", Settings(LAYOUT_VERTICAL_FLAT, false));
     EXPECT_EQ(run.result, 0);
-    EXPECT_NE(run.outcome.error.find(dir / "missing"), std::string::npos);
-    EXPECT_NE(run.outcome.error.find("No such file or directory"), std::string::npos);
+    EXPECT_NE(run.outcome.error.text.find(dir / "missing"), std::string::npos);
+    EXPECT_NE(run.outcome.error.text.find("No such file or directory"), std::string::npos);
 }
 
 TEST(ContentsPageWriter, WriteFailureIsAFailure) {

@@ -30,7 +30,7 @@ class Recorder : public RunObserver {
     }
     void Ended(const Result<RunOutcome>& result) override {
         heard.push_back("ended " + std::to_string(static_cast<int>(result.outcome)) + " " +
-                        result.error);
+                        result.error.text);
     }
 };
 
@@ -44,7 +44,7 @@ TEST(ContentsRun, TellsTheScanThenEachEntryThenTheEnd) {
     const std::atomic<bool> stop{false};
     const Result<RunOutcome> result = RunContents(dir.path(), ContentsSettings{}, stop, recorder);
     EXPECT_TRUE(result.Is(RunOutcome::PageWritten));
-    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.error.text, "");
     EXPECT_EQ(recorder.heard, (std::vector<std::string>{
                                   "scanned 1", "scanned 2", "scanned 3", "progress 0/3",
                                   "progress 1/3", "progress 2/3", "progress 3/3", "ended 0 "}));
@@ -59,14 +59,20 @@ TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
     TempDir dir;
     dir.MakeFolder("empty");
     dir.WriteFile("file.txt", "");
+    // Besides its text, the failure says what failed and why in parts that
+    // a front end can put in words of its own.
     const struct {
         std::string folder;
         std::string error;
+        FailureKind kind;
+        SystemCause cause;
     } cases[] = {
-        {dir / "empty", "folder " + (dir / "empty") + " is empty: no page written"},
-        {dir / "missing",
-         "cannot list folder " + (dir / "missing") + ": No such file or directory"},
-        {dir / "file.txt", "cannot list folder " + (dir / "file.txt") + ": Not a directory"},
+        {dir / "empty", "folder " + (dir / "empty") + " is empty: no page written",
+         FailureKind::FolderEmpty, SystemCause::None},
+        {dir / "missing", "cannot list folder " + (dir / "missing") + ": No such file or directory",
+         FailureKind::FolderUnlisted, SystemCause::NotFound},
+        {dir / "file.txt", "cannot list folder " + (dir / "file.txt") + ": Not a directory",
+         FailureKind::FolderUnlisted, SystemCause::NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -74,7 +80,10 @@ TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
         const std::atomic<bool> stop{false};
         const Result<RunOutcome> result = RunContents(c.folder, ContentsSettings{}, stop, recorder);
         EXPECT_TRUE(result.Is(RunOutcome::Failed));
-        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.error.text, c.error);
+        EXPECT_EQ(result.error.kind, c.kind);
+        EXPECT_EQ(result.error.path, c.folder);
+        EXPECT_EQ(result.error.cause, c.cause);
         EXPECT_EQ(recorder.heard, std::vector<std::string>{"ended 2 " + c.error});
     }
     EXPECT_EQ(ListFolder(dir / "empty"), std::vector<std::string>{});
@@ -118,7 +127,10 @@ TEST(ContentsRun, AFailedPageIsAFailureNamingTheFile) {
     const std::atomic<bool> stop{false};
     const Result<RunOutcome> result = RunContents(dir.path(), ContentsSettings{}, stop, recorder);
     EXPECT_TRUE(result.Is(RunOutcome::Failed));
-    EXPECT_EQ(result.error, "cannot replace " + (dir / "zel_index.html") + ": Is a directory");
+    EXPECT_EQ(result.error.text, "cannot replace " + (dir / "zel_index.html") + ": Is a directory");
+    EXPECT_EQ(result.error.kind, FailureKind::PageUnreplaceable);
+    EXPECT_EQ(result.error.path, dir / "zel_index.html");
+    EXPECT_EQ(result.error.reason, "Is a directory");
 }
 #endif  // _WIN32
 

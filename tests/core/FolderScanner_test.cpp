@@ -107,12 +107,12 @@ TEST(FolderScanner, AnUnlistableFolderCountsAsEmptyAndIsNamed) {
         const Result<ScanOutcome> result = scanner.Scan(c.path, kNoStop);
         EXPECT_TRUE(result.Is(ScanOutcome::Completed));
         EXPECT_TRUE(scanner.Entries().empty());
-        EXPECT_EQ(result.error, "cannot list folder " + c.path + ": " + c.reason);
+        EXPECT_EQ(result.error.text, "cannot list folder " + c.path + ": " + c.reason);
     }
     dir.MakeFolder("empty");
     const Result<ScanOutcome> empty = scanner.Scan(dir / "empty", kNoStop);
     EXPECT_TRUE(empty.Is(ScanOutcome::Completed));
-    EXPECT_EQ(empty.error, "");
+    EXPECT_EQ(empty.error.text, "");
     EXPECT_TRUE(scanner.Entries().empty());
 }
 #endif  // _WIN32

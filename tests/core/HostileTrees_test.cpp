@@ -665,7 +665,7 @@ TEST(HostileTrees, PagesThatVanishOrChangeDuringTheRunAreListedWithoutTitle) {
         job.entries = &scanner.Entries();
         job.stop = &stop;
         const Result<PageOutcome> written = WriteContentsPage(job);
-        return written.Is(PageOutcome::Written) ? std::string("written") : written.error;
+        return written.Is(PageOutcome::Written) ? std::string("written") : written.error.text;
     });
     ASSERT_TRUE(run.finished) << "the run hung or died";
     ASSERT_EQ(run.report, "written");
@@ -740,7 +740,8 @@ TEST(HostileTrees, PagesSwappedJustBeforeTheirTitleIsReadAreNeverBlockedOn) {
                         c.swap(site + "/sub/swap.html", dir / "outside");
                 };
                 const Result<PageOutcome> written = WriteContentsPage(job);
-                return written.Is(PageOutcome::Written) ? std::string("written") : written.error;
+                return written.Is(PageOutcome::Written) ? std::string("written")
+                                                        : written.error.text;
             });
             ASSERT_TRUE(run.finished) << "the run hung or died";
             ASSERT_EQ(run.report, "written");

@@ -55,7 +55,7 @@ class PageTitleTest : public ::testing::Test {
         std::atomic<bool> stop{stopped};
         std::string title = "left over";
         const Result<TitleOutcome> read = reader.Read(path, stop, title);
-        error = read.error;
+        error = read.error.text;
         switch (read.outcome) {
             case TitleOutcome::Found:
                 return title;
@@ -419,7 +419,7 @@ TEST_F(PageTitleTest, UnreadablePageFailsNamingIt) {
                 std::string title;
                 const Result<TitleOutcome> read = childReader.Read(dir / name, stop, title);
                 report += std::string(read.Is(TitleOutcome::Found) ? "found" : "failed") + " " +
-                          title + " " + read.error + "\n";
+                          title + " " + read.error.text + "\n";
             }
             return write(1, report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1;
         },

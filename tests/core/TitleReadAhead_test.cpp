@@ -169,7 +169,7 @@ Written Write(const std::string& folder, const std::vector<ScanEntry>& entries,
     const Result<PageOutcome> outcome = WriteContentsPage(job);
     written.outcome = outcome.Is(PageOutcome::Written)   ? "written"
                       : outcome.Is(PageOutcome::Stopped) ? "stopped"
-                                                         : outcome.error;
+                                                         : outcome.error.text;
     written.page = ReadWholeFile(folder + "/zel_index.html");
     return written;
 }

@@ -145,14 +145,14 @@ TEST(WindowsPaths, TheRunFolderOfAnArgument) {
         SCOPED_TRACE(c.argument + " from " + c.current);
         std::string folder;
         const Result<RunTarget> result = ResolveRunFolder(c.argument, c.current, folder);
-        EXPECT_TRUE(result.Is(c.target)) << result.error;
+        EXPECT_TRUE(result.Is(c.target)) << result.error.text;
         EXPECT_EQ(folder, c.folder);
     }
     std::string folder;
     const Result<RunTarget> missing = ResolveRunFolder("missing", dir.path(), folder);
     EXPECT_TRUE(missing.Is(RunTarget::Missing));
-    EXPECT_EQ(missing.error.rfind("missing: ", 0), 0u) << missing.error;
-    EXPECT_GT(missing.error.size(), std::string("missing: ").size());
+    EXPECT_EQ(missing.error.text.rfind("missing: ", 0), 0u) << missing.error.text;
+    EXPECT_GT(missing.error.text.size(), std::string("missing: ").size());
     EXPECT_TRUE(ResolveRunFolder(site + "\\page.html\\", "C:\\", folder).Is(RunTarget::Missing));
     EXPECT_TRUE(ResolveRunFolder("", "C:\\", folder).Is(RunTarget::Missing));
 }
@@ -241,7 +241,7 @@ TEST(WindowsPaths, TreesPastMaxPathAreListedReadAndWritten) {
     for (const std::string& folder : {deepFolder, dir.path()}) {
         SCOPED_TRACE(folder.size());
         const Result<PageOutcome> written = WritePage(folder);
-        ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error;
+        ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error.text;
         EXPECT_NE(ReadWholeFile(JoinPath(folder, "zel_index.html")).find(">Deep</a>"),
                   std::string::npos);
     }
@@ -314,8 +314,9 @@ TEST(WindowsReplacement, FailuresKeepTheEarlierPageAndLeaveNoTemporaryFile) {
         const Result<PageOutcome> result = WritePage(dir.path());
         if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
         EXPECT_TRUE(result.Is(PageOutcome::Failed));
-        EXPECT_EQ(result.error.rfind("cannot replace " + (dir / "zel_index.html") + ": ", 0), 0u)
-            << result.error;
+        EXPECT_EQ(result.error.text.rfind("cannot replace " + (dir / "zel_index.html") + ": ", 0),
+                  0u)
+            << result.error.text;
         EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), kEarlierPage);
         EXPECT_FALSE(HasTemporaryFile(dir.path()));
     }
