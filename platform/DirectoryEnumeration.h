@@ -28,21 +28,24 @@ struct DirectoryItem {
 };
 
 /// The names of one folder, delivered one by one: ".", ".." and every other
-/// name, sorted as NTFS lists them (text/NameOrder.h). Open reads the whole
-/// folder and closes it again at once, so a deep walk holds no file
+/// name, sorted as NTFS lists them (text/NameOrder.h). A FolderSource fills it; the folder is
+/// read whole and closed again at once, so a deep walk holds no file
 /// descriptors.
 class DirectoryEnumeration {
   public:
-    /// Reads the names of `folder`. Fails when the folder cannot be listed
-    /// (missing, no rights, not a folder), with an error naming it.
+    /// Reads the names of `folder` on the disk (as DiskFolders lists it).
     Status Open(const std::string& folder);
-    /// The identity of the folder the last Open listed, read from the open
-    /// folder itself (so it is the folder listed, whatever its path leads to
-    /// by now); false when it could not be read.
+    /// Takes `names` as the listing of a folder, in place of what it held,
+    /// and sorts them; `identity` is the folder's own when known (nullptr
+    /// when it could not be read).
+    void Take(std::vector<DirectoryItem> names, const FolderIdentity* identity);
+    /// The identity of the folder listed last, read from the open folder
+    /// itself (so it is the folder listed, whatever its path leads to by
+    /// now); false when it could not be read, or nothing is listed.
     bool ListedIdentity(FolderIdentity& identity) const;
     /// The next name; false at the end.
     bool Next(DirectoryItem& item);
-    /// Drops what is left of the listing.
+    /// Drops what is left of the listing, the folder's identity with it.
     void Close();
 
   private:
@@ -50,4 +53,20 @@ class DirectoryEnumeration {
     std::size_t position = 0;
     FolderIdentity listed;
     bool listedKnown = false;
+};
+
+/// Where folders are listed: the disk, or for tests a tree held in memory.
+class FolderSource {
+  public:
+    virtual ~FolderSource() = default;
+    /// Lists `folder` into `listing`, in place of what it held. Fails when
+    /// the folder cannot be listed (missing, no rights, not a folder), with
+    /// an error naming it; the listing is then empty.
+    virtual Status List(const std::string& folder, DirectoryEnumeration& listing) const = 0;
+};
+
+/// The folders on the disk.
+class DiskFolders final : public FolderSource {
+  public:
+    Status List(const std::string& folder, DirectoryEnumeration& listing) const override;
 };

@@ -89,13 +89,14 @@ bool OnBranch(const Part& part, const std::vector<OpenFolder>& branch,
 // without walkers does it. `appended`, when set, is called after each entry
 // and may end the walk (false). A splitting part only lists its folder and
 // leaves each subfolder to a part of its own, appended to `part.parts`.
-void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const std::atomic<bool>& stop,
+void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const FolderSource& folders,
+          const std::atomic<bool>& stop,
           const std::function<void(const std::string&)>& beforeListing,
           const std::function<bool(const ScanEntry&)>& appended) {
     if (stop.load(std::memory_order_relaxed)) return;
     std::vector<OpenFolder> branch(1);
     if (beforeListing) beforeListing(part.path);
-    part.listed = branch.back().listing.Open(part.path);
+    part.listed = folders.List(part.path, branch.back().listing);
     if (!part.listed.Is(Success::Done)) return;  // counts as empty
     branch.back().path = part.path;
     branch.back().identityKnown = branch.back().listing.ListedIdentity(branch.back().identity);
@@ -139,7 +140,8 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const std::
         OpenFolder child;
         child.path = JoinPath(current.path, entry.name);
         if (beforeListing) beforeListing(child.path);
-        if (!child.listing.Open(child.path).Is(Success::Done)) continue;  // counts as empty
+        if (!folders.List(child.path, child.listing).Is(Success::Done))
+            continue;  // counts as empty
         child.identityKnown = child.listing.ListedIdentity(child.identity);
         if (child.identityKnown && OnBranch(part, branch, child.identity)) continue;
         ++level;
@@ -154,9 +156,9 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const std::
 // itself when no thread has begun it.
 class Walkers {
   public:
-    Walkers(unsigned count, const std::atomic<bool>& stopFlag,
+    Walkers(unsigned count, const FolderSource& source, const std::atomic<bool>& stopFlag,
             const std::function<void(const std::string&)>& observer)
-        : stop(stopFlag), beforeListing(observer) {
+        : folders(source), stop(stopFlag), beforeListing(observer) {
         // With no more threads to be had, the join walks what they do not.
         for (unsigned i = 0; i < count; ++i)
             if (!StartThread(threads, [this] { WalkParts(); }).Is(Success::Done)) break;
@@ -201,7 +203,7 @@ class Walkers {
     }
 
     void WalkPart(Part& part) {
-        Walk(part, part.entries, part.names, stop, beforeListing, nullptr);
+        Walk(part, part.entries, part.names, folders, stop, beforeListing, nullptr);
         std::lock_guard<std::mutex> lock(mutex);
         part.state = Part::State::Walked;
         // Its parts go in front of the queue, in their own order.
@@ -253,6 +255,7 @@ class Walkers {
         lock.lock();
     }
 
+    const FolderSource& folders;
     const std::atomic<bool>& stop;
     const std::function<void(const std::string&)>& beforeListing;
     std::mutex mutex;
@@ -282,10 +285,12 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
 
     Part root;  // outlives the threads, which may hold parts of it
     root.path = folder;
-    Walkers others(walkers, stop, listingObserver);
+    const DiskFolders disk;
+    const FolderSource& source = folders ? *folders : disk;
+    Walkers others(walkers, source, stop, listingObserver);
     if (!others.Any()) {
         // One thread: the entries go straight into the list.
-        Walk(root, entries, names, stop, listingObserver, appended);
+        Walk(root, entries, names, source, stop, listingObserver, appended);
     } else {
         root.splits = true;
         std::vector<Piece> pieces;

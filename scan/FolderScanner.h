@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "platform/DirectoryEnumeration.h"
 #include "scan/ScanEntry.h"
 
 /// How a scan ended.
@@ -39,6 +40,10 @@ class FolderScanner {
     /// scanning thread walks the whole tree itself. One per core unless set.
     void SetWalkers(unsigned threads) { walkers = threads; }
 
+    /// Where the folders are listed: the disk unless set (tests list a tree
+    /// held in memory). `source` must outlive the scans.
+    void SetFolderSource(const FolderSource& source) { folders = &source; }
+
     /// The entries of the last scan, in scan order. Their names are kept by
     /// the scanner: valid while it lives, until the next scan.
     const std::vector<ScanEntry>& Entries() const { return entries; }
@@ -63,4 +68,5 @@ class FolderScanner {
     std::function<void(const ScanEntry&)> entryObserver;
     std::function<void(const std::string&)> listingObserver;
     unsigned walkers = DefaultScanWalkers();
+    const FolderSource* folders = nullptr;  // the disk
 };

@@ -10,7 +10,6 @@
 
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
-#include "text/NameOrder.h"
 
 namespace {
 
@@ -21,15 +20,16 @@ FolderIdentity IdentityOf(const struct stat& st) {
 
 }  // namespace
 
-Status DirectoryEnumeration::Open(const std::string& folder) {
-    Close();
+Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listing) const {
+    listing.Close();
     const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
     if (fd < 0)
         return Failure(
             SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder, errno));
     struct stat st;
-    listedKnown = fstat(fd, &st) == 0;
-    if (listedKnown) listed = IdentityOf(st);
+    const bool listedKnown = fstat(fd, &st) == 0;
+    const FolderIdentity listed = listedKnown ? IdentityOf(st) : FolderIdentity{};
+    std::vector<DirectoryItem> items;
     // The names are read with getdents64 straight into a buffer of our own:
     // a DIR stream costs a memory block and three more system calls per
     // folder, which a walk over many small folders feels.
@@ -70,24 +70,6 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
         }
     }
     close(fd);
-    SortByName(items, [](const DirectoryItem& item) -> std::string_view { return item.name; });
+    listing.Take(std::move(items), listedKnown ? &listed : nullptr);
     return Succeeded();
-}
-
-bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {
-    if (listedKnown) identity = listed;
-    return listedKnown;
-}
-
-bool DirectoryEnumeration::Next(DirectoryItem& item) {
-    if (position >= items.size()) return false;
-    item = std::move(items[position++]);
-    return true;
-}
-
-void DirectoryEnumeration::Close() {
-    items.clear();
-    items.shrink_to_fit();
-    position = 0;
-    listedKnown = false;
 }

@@ -2,70 +2,18 @@
 
 #include <windows.h>
 
-#include <atomic>
-#include <cstring>
-
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/windows/FileIdentity.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/WideText.h"
-#include "text/NameOrder.h"
 
-namespace {
-
-constexpr std::uint64_t kUnknownVolume = ~std::uint64_t{0};
-
-// A folder whose identity cannot be read gets one no other folder has, so it
-// is never taken for a folder of the branch.
-FolderIdentity UniqueUnknownIdentity() {
-    static std::atomic<std::uint64_t> next{0};
-    return FolderIdentity{kUnknownVolume, ++next};
-}
-
-}  // namespace
-
-HANDLE OpenToLookAt(const std::wstring& systemPath) {
-    return CreateFileW(systemPath.c_str(), FILE_READ_ATTRIBUTES,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-bool IdentityOfHandle(HANDLE handle, FolderIdentity& identity) {
-    FILE_ID_INFO id;
-    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
-        std::uint64_t low = 0, high = 0;
-        static_assert(sizeof id.FileId.Identifier == 16, "a file ID has 128 bits");
-        std::memcpy(&low, id.FileId.Identifier, 8);
-        std::memcpy(&high, id.FileId.Identifier + 8, 8);
-        // NTFS IDs fit in 64 bits; the longer ones of ReFS are folded into them.
-        identity = FolderIdentity{id.VolumeSerialNumber, low ^ (high * 0x9E3779B97F4A7C15ull)};
-        return true;
-    }
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info)) return false;
-    identity =
-        FolderIdentity{info.dwVolumeSerialNumber,
-                       static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
-    return true;
-}
-
-bool ReadFolderIdentity(const std::string& path, FolderIdentity& identity) {
-    const HANDLE folder = OpenToLookAt(SystemPath(path));
-    if (folder == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool isFolder = GetFileInformationByHandle(folder, &info) &&
-                          (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                          IdentityOfHandle(folder, identity);
-    CloseHandle(folder);
-    return isFolder;
-}
-
-Status DirectoryEnumeration::Open(const std::string& folder) {
-    Close();
+Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listing) const {
+    listing.Close();
     std::wstring pattern = SystemPath(folder);
     if (pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
+    std::vector<DirectoryItem> items;
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
@@ -110,24 +58,8 @@ Status DirectoryEnumeration::Open(const std::string& folder) {
     } while (FindNextFileW(find, &found));
     // A listing that fails midway keeps what was read, as on other systems.
     FindClose(find);
-    listedKnown = ReadFolderIdentity(folder, listed);
-    SortByName(items, [](const DirectoryItem& item) -> std::string_view { return item.name; });
+    FolderIdentity listed;
+    const bool listedKnown = ReadFolderIdentity(folder, listed);
+    listing.Take(std::move(items), listedKnown ? &listed : nullptr);
     return Succeeded();
-}
-
-bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {
-    if (listedKnown) identity = listed;
-    return listedKnown;
-}
-
-bool DirectoryEnumeration::Next(DirectoryItem& item) {
-    if (position >= items.size()) return false;
-    item = std::move(items[position++]);
-    return true;
-}
-
-void DirectoryEnumeration::Close() {
-    items.clear();
-    items.shrink_to_fit();
-    position = 0;
 }

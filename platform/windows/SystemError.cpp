@@ -38,7 +38,6 @@ SystemCause SystemCauseOf(int errorNumber) {
             return SystemCause::InUse;
         case ERROR_DISK_FULL:
         case ERROR_HANDLE_DISK_FULL:
-        case ERROR_DISK_QUOTA_EXCEEDED:
             return SystemCause::DiskFull;
         default:
             return SystemCause::Other;

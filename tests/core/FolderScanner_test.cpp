@@ -10,6 +10,7 @@
 #include <tuple>
 
 #include "core/TestSupport.h"
+#include "support/MemoryFolders.h"
 
 namespace {
 
@@ -236,6 +237,94 @@ TEST(FolderScanner, DeepTreesPastPathMaxAreWalkedWhole) {
     EXPECT_EQ(OpenDescriptorCount(), descriptors);
     ASSERT_EQ(rows.size(), static_cast<size_t>(depth + 1));
     EXPECT_EQ(rows.back(), Row(depth + 1, "leaf.txt", kFile));
+}
+
+// The walk's rules on a tree held in memory: what is listed and what is
+// entered, with links and mounts that lead back up and a folder that cannot
+// be listed, whatever the number of walkers.
+TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) {
+    MemoryFolders tree;
+    tree.AddFile({"a.html"});
+    tree.AddFile({"b", "c.txt"});
+    tree.AddFolderLink({"b", "up"}, {});  // the scanned folder
+    tree.AddFolder({"b", "m"});
+    tree.Mount({"b", "m"}, {"b"});             // its own folder, mounted onto it
+    tree.AddFolderLink({"b", "side"}, {"d"});  // not on the branch: entered
+    tree.AddFile({"b", "locked", "never.txt"});
+    tree.MakeUnlistable({"b", "locked"});
+    tree.AddFile({"d", "e.txt"});
+    for (const unsigned walkers : {0u, 2u}) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers));
+        FolderScanner scanner;
+        scanner.SetFolderSource(tree);
+        scanner.SetWalkers(walkers);
+        EXPECT_EQ(Scan(scanner, tree.Root()), (std::vector<Row>{
+                                                  {1, "a.html", kFile},
+                                                  {1, "b", kFolder},
+                                                  {2, "c.txt", kFile},
+                                                  {2, "locked", kFolder},
+                                                  {2, "m", kFolder},
+                                                  {2, "side", kFolder},
+                                                  {3, "e.txt", kFile},
+                                                  {2, "up", kFolder},
+                                                  {1, "d", kFolder},
+                                                  {2, "e.txt", kFile},
+                                              }));
+    }
+}
+
+TEST(FolderScanner, InMemoryAnUnlistableScannedFolderIsAnErrorNamingIt) {
+    MemoryFolders tree;
+    tree.MakeUnlistable({});
+    FolderScanner scanner;
+    scanner.SetFolderSource(tree);
+    const Result<ScanOutcome> result = scanner.Scan(tree.Root(), kNoStop);
+    EXPECT_TRUE(result.Is(ScanOutcome::Completed));
+    EXPECT_TRUE(scanner.Entries().empty());
+    EXPECT_EQ(result.error.kind, FailureKind::FolderUnlisted);
+    EXPECT_EQ(result.error.path, tree.Root());
+    EXPECT_EQ(result.error.text, "cannot list folder " + tree.Root() + ": refused");
+}
+
+// A tree of a few thousand entries with loops at every depth: the parts
+// walked on other threads join into one thread's walk.
+TEST(FolderScanner, InMemoryTheEntriesAreTheSameWhateverTheWalkers) {
+    MemoryFolders tree;
+    std::vector<std::vector<std::string>> folders = {{}};
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        std::vector<std::string> folder = folders[i];
+        auto with = [&](const std::string& name) {
+            std::vector<std::string> names = folder;
+            names.push_back(name);
+            return names;
+        };
+        tree.AddFile(with("page.html"));
+        tree.AddFile(with("Z.txt"));
+        if (folder.size() == 6) continue;
+        for (const char* name : {"b", "A", "c"}) folders.push_back(with(name));
+        if (folder.size() == 3) {
+            tree.AddFolderLink(with("to-root"), {});
+            tree.AddFolderLink(with("to-parent"), folders[i]);
+            tree.AddFolder(with("mounted"));
+            tree.Mount(with("mounted"), {folder.front()});
+        }
+    }
+    std::vector<Row> alone;
+    for (const unsigned walkers : {0u, 1u, 2u, 8u}) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers));
+        FolderScanner scanner;
+        scanner.SetFolderSource(tree);
+        scanner.SetWalkers(walkers);
+        const std::vector<Row> rows = Scan(scanner, tree.Root());
+        if (walkers == 0) {
+            alone = rows;
+            // 1092 folders below the root, 2 files in each of the 1093, and
+            // 3 entries more in each of the 27 folders at level 3.
+            EXPECT_EQ(rows.size(), 1092u + 2 * 1093 + 3 * 27);
+        } else {
+            EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
+        }
+    }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@
 #include "core/ChildProcess.h"
 #endif  // _WIN32
 #include "core/TestSupport.h"
+#include "support/MemoryPage.h"
+#include "support/StripTagsRoundByRound.h"
 
 namespace {
 
@@ -47,14 +49,27 @@ std::string Repeat(const std::string& piece, size_t times) {
 // the other outcomes.
 class PageTitleTest : public ::testing::Test {
   protected:
+    // Read from memory: the rules of a page's bytes need no file.
     std::string TitleOf(const std::string& bytes) {
+        MemoryPage page(bytes);
+        return TitleOf(page);
+    }
+    std::string TitleOf(ByteSource& page) {
+        std::atomic<bool> stop{false};
+        std::string title = "left over";
+        return Outcome(reader.Read(page, stop, title), title);
+    }
+    // Read from a file on the disk.
+    std::string TitleOfFile(const std::string& bytes) {
         dir.WriteFile("page.html", bytes);
         return Describe(dir / "page.html");
     }
     std::string Describe(const std::string& path, bool stopped = false) {
         std::atomic<bool> stop{stopped};
         std::string title = "left over";
-        const Result<TitleOutcome> read = reader.Read(path, stop, title);
+        return Outcome(reader.Read(path, stop, title), title);
+    }
+    std::string Outcome(const Result<TitleOutcome>& read, const std::string& title) {
         error = read.error.text;
         switch (read.outcome) {
             case TitleOutcome::Found:
@@ -73,23 +88,6 @@ class PageTitleTest : public ::testing::Test {
     PageTitleReader reader;
     std::string error;
 };
-
-// StripTags exactly as its rounds are described: the reference for the
-// one-walk version.
-std::string StripTagsRoundByRound(std::string title) {
-    for (;;) {
-        const size_t lt = title.find('<');
-        if (lt == std::string::npos) return title;
-        const size_t gt = title.find('>', lt + 1);
-        if (gt == std::string::npos) return title;
-        const size_t ct = title.find("</", gt + 1);
-        if (ct != std::string::npos) {
-            const size_t cg = title.find('>', ct + 1);
-            if (cg != std::string::npos) title.erase(ct, cg - ct + 1);
-        }
-        title.erase(lt, gt - lt + 1);
-    }
-}
 
 TEST(StripTags, RemovesOpeningAndFirstClosingPieces) {
     const std::pair<std::string, std::string> cases[] = {
@@ -309,12 +307,66 @@ TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
     // The charset line stands behind more bytes than are kept for the second
     // pass, which must then read the page again from its start.
     const std::string filler = Repeat(Repeat("f", 99) + "\n", 50000);  // 5 MB of lines
-    EXPECT_EQ(TitleOf("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
+    EXPECT_EQ(TitleOfFile("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
               "\x93\xfa");
     // And a title far down a page whose charset comes first.
-    EXPECT_EQ(TitleOf("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
+    EXPECT_EQ(TitleOfFile("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
     // A reader that read a large page finds a small one as a fresh reader does.
-    EXPECT_EQ(TitleOf("<title>Small</title>"), "Small");
+    EXPECT_EQ(TitleOfFile("<title>Small</title>"), "Small");
+}
+
+// However the bytes come in (a disk may hand out fewer than asked, and the
+// size of a page may not be known), the title is the one whole reads find.
+TEST_F(PageTitleTest, ReadsInSmallPiecesFindTheSameTitle) {
+    const std::string pages[] = {
+        "<title>Plain</title>",
+        "<TITLE>A\r\nB</TITLE>\r\n",
+        "<meta charset=euc-jp>\r\n<title>\xc6\xfc</title>\r\n",
+        "x\r\r\n<h1>one</h1>\x1a<title>after the end</title>",
+        "<meta charset=iso-2022-jp>\n<title>" + kEsc + "$B<B" + kEsc + "(B</title>\n",
+        "<h2>no end",
+        "\n\n\n",
+    };
+    for (const std::string& bytes : pages) {
+        SCOPED_TRACE(bytes);
+        const std::string whole = TitleOf(bytes);
+        for (const std::size_t most : {1, 2, 3, 7}) {
+            for (const bool sizeKnown : {true, false}) {
+                MemoryPage pieces(bytes);
+                pieces.SetLargestRead(most);
+                if (!sizeKnown) pieces.HideSize();
+                EXPECT_EQ(TitleOf(pieces), whole) << most << (sizeKnown ? "" : ", size unknown");
+            }
+        }
+    }
+    EXPECT_EQ(TitleOf(pages[1]), "A");
+}
+
+// A page whose bytes cannot be read fails with the source's error: the first
+// read, one further on, or the way back to the start for the second pass.
+TEST_F(PageTitleTest, AFailedReadOrRewindFailsWithTheSourcesError) {
+    const std::string beyondKept = Repeat(Repeat("f", 99) + "\n", 50000) + "<title>T</title>";
+    const struct {
+        std::string bytes;
+        std::size_t failFrom;
+        bool rewindFails;
+    } cases[] = {
+        {"<title>T</title>", 0, false},
+        {beyondKept, 100000, false},
+        {beyondKept, std::string::npos, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.failFrom) + (c.rewindFails ? ", rewind fails" : ""));
+        MemoryPage page(c.bytes);
+        if (c.failFrom != std::string::npos) page.FailReadsFrom(c.failFrom);
+        if (c.rewindFails) page.FailRewind();
+        EXPECT_EQ(TitleOf(page), "FAILED");
+        EXPECT_EQ(error, "memory.html: injected");
+    }
+    // A small page goes back over the bytes it kept, without the source.
+    MemoryPage small("<title>T</title>");
+    small.FailRewind();
+    EXPECT_EQ(TitleOf(small), "T");
 }
 
 TEST_F(PageTitleTest, VeryLongTitleLineEndsInBoundedTime) {
@@ -484,8 +536,8 @@ TEST_F(PageTitleTest, StopRequestEndsTheRead) {
 TEST_F(PageTitleTest, EveryOutcomeClosesThePage) {
     dir.MakeFolder("folder.html");
     const int before = OpenDescriptorCount();
-    EXPECT_EQ(TitleOf("<title>Home</title>"), "Home");
-    EXPECT_EQ(TitleOf("<p>none</p>"), "MISSING");
+    EXPECT_EQ(TitleOfFile("<title>Home</title>"), "Home");
+    EXPECT_EQ(TitleOfFile("<p>none</p>"), "MISSING");
     EXPECT_EQ(Describe(dir / "page.html", true), "STOPPED");
     EXPECT_EQ(Describe(dir / "folder.html"), "MISSING");
     EXPECT_EQ(Describe(dir / "missing.html"), "MISSING");

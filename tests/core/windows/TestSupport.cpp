@@ -22,7 +22,8 @@ std::string WithBackslashes(std::string path) {
 }
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path) {
-    throw std::runtime_error(SystemError(what, path, static_cast<int>(GetLastError())));
+    throw std::runtime_error(
+        SystemError(FailureKind::Other, what, path, static_cast<int>(GetLastError())).text);
 }
 
 // Removes `path` and everything below it; links and junctions are removed
@@ -214,8 +215,9 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
         CloseHandle(outRead);
         CloseHandle(errRead);
         result.status = 127;
-        result.err = SystemError("cannot start", argv.empty() ? "" : argv[0],
-                                 static_cast<int>(GetLastError()));
+        result.err = SystemError(FailureKind::Other, "cannot start", argv.empty() ? "" : argv[0],
+                                 static_cast<int>(GetLastError()))
+                         .text;
         return result;
     }
     std::thread errReader([&] { ReadAll(errRead, result.err); });
