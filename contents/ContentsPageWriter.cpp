@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "contents/FolderLevels.h"
 #include "contents/HtmlText.h"
 #include "contents/PageEntries.h"
 #include "contents/TitleReadAhead.h"
@@ -30,47 +31,31 @@ constexpr std::string_view kFixedLines[9] = {
 };
 constexpr int kLastLineBeforeBody = 7;
 
-// The folders on the branch that leads to the current entry, as the href of
-// its links. Slot L holds the name of the folder at level L; an empty slot
-// ends every walk over them. Grows with the tree, so there is no depth limit.
-class LevelNames {
+// The href of the folders on the branch that leads to the current entry:
+// each folder name encoded and followed by "/". Made again only when the
+// branch has changed.
+class BranchHref {
   public:
-    LevelNames() : slots(1) {}
-
-    /// Level bookkeeping for an entry at `level`: when it does not go deeper
-    /// than the previous entry, the slots from `level` on are cleared.
-    void Enter(std::size_t level) {
-        if (level <= previousLevel && slots.size() > level) {
-            slots.resize(level);
-            cacheValid = false;
-        }
-        previousLevel = level;
+    void Pass(const ScanEntry& entry) {
+        if (levels.Pass(entry)) valid = false;
     }
 
-    void SetFolder(std::size_t level, std::string_view name) {
-        if (slots.size() <= level) slots.resize(level + 1);
-        slots[level].assign(name.data(), name.size());
-        cacheValid = false;
-    }
-
-    /// The href of the branch: each folder name encoded and followed by "/".
-    const std::string& HrefPrefix() {
-        if (!cacheValid) {
-            hrefPrefix.clear();
-            for (std::size_t slot = 1; slot < slots.size() && !slots[slot].empty(); ++slot) {
-                hrefPrefix += HrefPiece(slots[slot]);
-                hrefPrefix += '/';
+    const std::string& Prefix() {
+        if (!valid) {
+            prefix.clear();
+            for (std::size_t level = 1; level <= levels.Depth(); ++level) {
+                prefix += HrefPiece(levels.Name(level));
+                prefix += '/';
             }
-            cacheValid = true;
+            valid = true;
         }
-        return hrefPrefix;
+        return prefix;
     }
 
   private:
-    std::vector<std::string> slots;  // slot 0 stands for the chosen folder
-    std::size_t previousLevel = 1;
-    bool cacheValid = false;
-    std::string hrefPrefix;
+    FolderLevels levels;
+    bool valid = false;
+    std::string prefix;
 };
 
 // The body as it is made: lines ended by CR LF in the vertical layouts, links
@@ -155,7 +140,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     const Status opened = page.Open();
     if (!opened.Is(Success::Done)) return failed(opened.error);
 
-    LevelNames levelNames;
+    BranchHref branchHref;
     PageBody body(job.settings.layout, separator);
     std::string title;
 
@@ -183,18 +168,15 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         Status moved = body.MoveTo(page, kBodyPiece);
         if (!moved.Is(Success::Done)) return failed(std::move(moved.error));
 
-        // Level 0 never comes from a scan; it is taken as level 1 so that the
-        // chosen folder keeps its slot.
-        const std::size_t level = entry.level == 0 ? 1 : entry.level;
+        const std::size_t level = FolderLevels::LevelOf(entry);
         const std::string_view name = entry.name;
-        levelNames.Enter(level);
+        branchHref.Pass(entry);
 
         if (entry.isFolder) {
-            levelNames.SetFolder(level, name);
             if (body.Indented()) {
                 body.BeginLine(level);
                 body.Add("<a href=\"");
-                body.Add(levelNames.HrefPrefix());
+                body.Add(branchHref.Prefix());
                 body.Add("\">");
                 body.Add(kFolderOpen);
                 body.Add(NameLinkText(name, converter));
@@ -231,7 +213,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
 
         body.BeginLine(level);
         body.Add("<a href=\"");
-        body.Add(levelNames.HrefPrefix());
+        body.Add(branchHref.Prefix());
         body.Add(HrefPiece(name));
         body.Add("\">");
         if (titleFound) {

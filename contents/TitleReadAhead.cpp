@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/ThreadStart.h"
+#include "contents/FolderLevels.h"
 #include "contents/PageEntries.h"
 #include "platform/PageFile.h"
 #include "platform/Paths.h"
@@ -19,52 +20,39 @@ namespace {
 // holds no more than this many folders open on its branch.
 constexpr std::size_t kKeptLevels = 64;
 
-// The branch of folders that leads to the entry being passed, kept with the
-// writer's level bookkeeping, and the folders that pages on it are opened
-// in: each made when the first page in it is handed out, and kept while the
-// branch still leads through it, so that a folder's pages after one of its
+// The folders that pages on the branch being passed are opened in: each
+// made when the first page in it is handed out, and kept while the branch
+// still leads through it, so that a folder's pages after one of its
 // subfolders use it again.
 class FolderBranch {
   public:
-    explicit FolderBranch(const std::string& folder) : folderPath(folder), names(1) {}
+    explicit FolderBranch(const std::string& folder) : folderPath(folder) {}
 
     void Pass(const ScanEntry& entry) {
-        // Level 0 never comes from a scan; the writer takes it as level 1.
-        const std::size_t level = entry.level == 0 ? 1 : entry.level;
-        if (level <= previousLevel && names.size() > level) {
-            names.resize(level);
-            ForgetFrom(level);
-        }
-        previousLevel = level;
-        if (entry.isFolder) {
-            if (names.size() <= level) names.resize(level + 1);
-            names[level].assign(entry.name.data(), entry.name.size());
-            ForgetFrom(level);
-        }
+        const std::size_t level = FolderLevels::LevelOf(entry);
+        if (levels.Pass(entry) && folders.size() > level) folders.resize(level);
     }
 
     // The folder of the page passed last: the chosen folder and the names
-    // of the branch up to the first empty slot, as the writer joins them.
-    // A folder new on the branch is opened by its names in the nearest
-    // folder above it that is kept (the chosen folder at least, unless the
-    // branch is very deep).
+    // of the branch, as the writer joins them. A folder new on the branch is
+    // opened by its names in the nearest folder above it that is kept (the
+    // chosen folder at least, unless the branch is very deep).
     std::shared_ptr<const PageFolder> FolderOfPage() {
-        std::size_t depth = 0;
-        while (depth + 1 < names.size() && !names[depth + 1].empty()) ++depth;
+        const std::size_t depth = levels.Depth();
         if (folders.empty()) folders.push_back(std::make_shared<PageFolder>(folderPath));
         if (folders.size() <= depth) folders.resize(depth + 1);
         if (!folders[depth]) {
             std::string path = folderPath;
             for (std::size_t level = 1; level <= depth; ++level)
-                path = JoinPath(path, names[level]);
+                path = JoinPath(path, levels.Name(level));
             std::size_t base = depth;
             while (base > 0 && !folders[base - 1]) --base;
             if (base == 0) {
                 folders[depth] = std::make_shared<PageFolder>(std::move(path));
             } else {
-                std::string relative = names[base];
+                std::string relative = levels.Name(base);
                 for (std::size_t level = base + 1; level <= depth; ++level)
-                    relative.append(1, '/').append(names[level]);
+                    relative.append(1, '/').append(levels.Name(level));
                 folders[depth] = std::make_shared<PageFolder>(std::move(path), folders[base - 1],
                                                               std::move(relative));
             }
@@ -75,14 +63,8 @@ class FolderBranch {
     }
 
   private:
-    void ForgetFrom(std::size_t level) {
-        if (folders.size() > level) folders.resize(level);
-    }
-
     const std::string& folderPath;
-    std::vector<std::string>
-        names;  // slot L: the folder at level L; slot 0 stands for the chosen one
-    std::size_t previousLevel = 1;
+    FolderLevels levels;
     std::vector<std::shared_ptr<const PageFolder>> folders;  // slot D: the folder at depth D
 };
 
