@@ -1,6 +1,6 @@
-// What a replacement does the same way on every system: the temporary
-// file's name and the buffering of writes. Creating, writing, renaming and
-// removing are the system's, in posix/ and windows/.
+// What a replacement does the same way on every system: the order of its
+// steps, the temporary file's name and the buffering of writes. Creating,
+// writing, renaming and removing are the system's, in posix/ and windows/.
 #include "platform/ReplacementFile.h"
 
 #include <cctype>
@@ -29,6 +29,25 @@ ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
       path(JoinPath(folderPath, fileName)) {}
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
+
+Status ReplacementFile::Open() {
+    Abandon();
+    Status ready = OpenFolder();
+    if (ready.Is(Success::Done)) ready = ExistingFileReplaceable();
+    if (ready.Is(Success::Done)) ready = CreateTemporary();
+    if (!ready.Is(Success::Done)) Abandon();
+    return ready;
+}
+
+Status ReplacementFile::Commit() {
+    Status done = Flush();
+    if (done.Is(Success::Done)) done = CloseFile();
+    if (done.Is(Success::Done)) done = MoveIntoPlace();
+    if (!done.Is(Success::Done)) return done;
+    temporaryName.clear();  // it is the file now
+    Abandon();              // lets go of the rest
+    return done;
+}
 
 bool ReplacementFile::IsTemporaryNameOf(std::string_view candidate, std::string_view name) {
     const std::string prefix = TemporaryPrefix(name);

@@ -44,8 +44,12 @@ class ReplacementFile {
   private:
     /// A name for the temporary file, its letters drawn from `randomBits`.
     std::string TemporaryName(std::uint64_t randomBits) const;
+    // The steps that are the system's (posix/ and windows/).
+    Status OpenFolder();
     Status ExistingFileReplaceable();
     Status CreateTemporary();
+    Status CloseFile();
+    Status MoveIntoPlace();
     Status Flush();
     /// The error of the write that failed.
     Status WriteFailure() const;

@@ -12,29 +12,25 @@
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
 
-Status ReplacementFile::Open() {
-    Abandon();
+Status ReplacementFile::OpenFolder() {
     folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
     if (folder < 0)
         return Failure(
             SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath, errno));
-    Status ready = ExistingFileReplaceable();
-    if (ready.Is(Success::Done)) ready = CreateTemporary();
-    if (!ready.Is(Success::Done)) Abandon();
-    return ready;
+    return Succeeded();
 }
 
-Status ReplacementFile::Commit() {
-    Status flushed = Flush();
-    if (!flushed.Is(Success::Done)) return flushed;
+Status ReplacementFile::CloseFile() {
     const int fd = file;
     file = -1;
     if (close(fd) != 0)
         return Failure(SystemError(FailureKind::PageUnwritable, "cannot write", path, errno));
+    return Succeeded();
+}
+
+Status ReplacementFile::MoveIntoPlace() {
     if (renameat(folder, temporaryName.c_str(), folder, fileName.c_str()) != 0)
         return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path, errno));
-    temporaryName.clear();
-    Abandon();  // closes the folder
     return Succeeded();
 }
 

@@ -1,5 +1,3 @@
-#include "platform/RunFolder.h"
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +5,7 @@
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/RunFolderSteps.h"
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
 
@@ -29,13 +28,8 @@ std::string Tidy(const std::string& absolute) {
 
 }  // namespace
 
-Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& currentFolder,
+Result<RunTarget> ResolveGivenPath(const std::string& path, const std::string& currentFolder,
                                    std::string& folder) {
-    if (path.empty()) {
-        folder.clear();
-        return {RunTarget::Missing,
-                PlainError(FailureKind::PathMissing, path, "the folder name is empty")};
-    }
     const std::string absolute = path[0] == '/' ? path : currentFolder + "/" + path;
     folder = Tidy(absolute);
     struct stat status;
@@ -47,17 +41,14 @@ Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& c
     return {RunTarget::File, {}};
 }
 
-Result<RunTarget> ResolveRunFolder(const std::string& path, std::string& folder) {
-    std::vector<char> current(4096);
-    if (!path.empty() && path[0] == '/') return ResolveRunFolder(path, std::string(), folder);
-    while (!getcwd(current.data(), current.size())) {
-        if (errno != ERANGE) {
-            folder.clear();
-            return {RunTarget::Missing,
-                    SystemError(FailureKind::PathMissing, "cannot find the current folder for",
-                                path, errno)};
-        }
-        current.resize(current.size() * 2);
+bool StandsAlone(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+Status FindCurrentFolder(std::string& folder) {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return Failure(SystemError(FailureKind::PathMissing, ".", errno));
+        buffer.resize(buffer.size() * 2);
     }
-    return ResolveRunFolder(path, current.data(), folder);
+    folder = buffer.data();
+    return Succeeded();
 }

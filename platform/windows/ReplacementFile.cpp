@@ -24,8 +24,7 @@ int LastErrorNumber() { return static_cast<int>(GetLastError()); }
 
 }  // namespace
 
-Status ReplacementFile::Open() {
-    Abandon();
+Status ReplacementFile::OpenFolder() {
     const DWORD attributes = GetFileAttributesW(SystemPath(folderPath).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return Failure(SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath,
@@ -33,20 +32,19 @@ Status ReplacementFile::Open() {
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return Failure(SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath,
                                    ERROR_DIRECTORY));
-    Status ready = ExistingFileReplaceable();
-    if (ready.Is(Success::Done)) ready = CreateTemporary();
-    if (!ready.Is(Success::Done)) Abandon();
-    return ready;
+    return Succeeded();
 }
 
-Status ReplacementFile::Commit() {
-    Status flushed = Flush();
-    if (!flushed.Is(Success::Done)) return flushed;
+Status ReplacementFile::CloseFile() {
     const HANDLE handle = AsHandle(file);
     file = -1;
     if (!CloseHandle(handle))
         return Failure(
             SystemError(FailureKind::PageUnwritable, "cannot write", path, LastErrorNumber()));
+    return Succeeded();
+}
+
+Status ReplacementFile::MoveIntoPlace() {
     const std::wstring temporary = SystemPath(JoinPath(folderPath, temporaryName));
     // The temporary page was hidden while it was written; the page is not.
     SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -62,8 +60,6 @@ Status ReplacementFile::Commit() {
                                        static_cast<int>(reason)));
         std::this_thread::sleep_for(kMovePause);
     }
-    temporaryName.clear();
-    Abandon();
     return Succeeded();
 }
 

@@ -1,10 +1,9 @@
-#include "platform/RunFolder.h"
-
 #include <windows.h>
 
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/RunFolderSteps.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/WideText.h"
@@ -55,13 +54,8 @@ std::string AbsolutePath(const std::string& path, const std::string& currentFold
 
 }  // namespace
 
-Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& currentFolder,
+Result<RunTarget> ResolveGivenPath(const std::string& path, const std::string& currentFolder,
                                    std::string& folder) {
-    if (path.empty()) {
-        folder.clear();
-        return {RunTarget::Missing,
-                PlainError(FailureKind::PathMissing, path, "the folder name is empty")};
-    }
     const std::string absolute = AbsolutePath(path, currentFolder);
     folder = absolute;
     while (folder.size() > 1 && IsSeparator(folder.back()) && !IsRoot(folder)) folder.pop_back();
@@ -75,19 +69,19 @@ Result<RunTarget> ResolveRunFolder(const std::string& path, const std::string& c
     return {RunTarget::File, {}};
 }
 
-Result<RunTarget> ResolveRunFolder(const std::string& path, std::string& folder) {
+bool StandsAlone(const std::string& path) { return IsAbsolutePath(path); }
+
+Status FindCurrentFolder(std::string& folder) {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
-        if (length == 0) {
-            folder.clear();
-            return {RunTarget::Missing,
-                    SystemError(FailureKind::PathMissing, "cannot find the current folder for",
-                                path, static_cast<int>(GetLastError()))};
+        if (length == 0)
+            return Failure(
+                SystemError(FailureKind::PathMissing, ".", static_cast<int>(GetLastError())));
+        if (length < buffer.size()) {
+            folder = Utf8FromWide(std::wstring_view(buffer.data(), length));
+            return Succeeded();
         }
-        if (length < buffer.size())
-            return ResolveRunFolder(path, Utf8FromWide(std::wstring_view(buffer.data(), length)),
-                                    folder);
         buffer.resize(length);
     }
 }
