@@ -39,7 +39,9 @@ if(WIN32)
   # The zip: one folder with the programs, a readme in Japanese and the
   # licence, both as Notepad shows them (UTF-8 with a byte order mark, CR LF).
   string(ASCII 239 187 191 byte_order_mark)
-  file(READ ${packaging_source}/windows/readme.txt.in readme_text)
+  set(readme_template ${packaging_source}/windows/readme.txt.in)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme_template})
+  file(READ ${readme_template} readme_text)
   file(CONFIGURE OUTPUT ${packaging_dir}/readme.txt CONTENT "${byte_order_mark}${readme_text}"
        @ONLY NEWLINE_STYLE CRLF)
   file(CONFIGURE OUTPUT ${packaging_dir}/license.txt CONTENT "${byte_order_mark}${licence_text}"
@@ -52,16 +54,14 @@ if(WIN32)
   # The programs sit beside the readme, not in a bin folder of their own.
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipLayout.cmake)
   # After the zip: the winget manifest, with the zip's address and checksum.
-  set(ZELKAT_WINGET_TEMPLATES ${packaging_source}/winget)
-  set(ZELKAT_WINGET_OUTPUT ${PROJECT_BINARY_DIR}/winget)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/WingetManifest.cmake)
   set(CPACK_ZELKAT_VERSION "${PROJECT_VERSION}")
   set(CPACK_ZELKAT_RELEASE_DATE "${release_date_iso}")
   set(CPACK_ZELKAT_HOMEPAGE "${ZELKAT_HOMEPAGE}")
   set(CPACK_ZELKAT_COPYRIGHT "${ZELKAT_COPYRIGHT}")
   set(CPACK_ZELKAT_DOWNLOAD_URL "${ZELKAT_DOWNLOAD_URL}")
-  set(CPACK_ZELKAT_WINGET_TEMPLATES "${ZELKAT_WINGET_TEMPLATES}")
-  set(CPACK_ZELKAT_WINGET_OUTPUT "${ZELKAT_WINGET_OUTPUT}")
+  set(CPACK_ZELKAT_WINGET_TEMPLATES "${packaging_source}/winget")
+  set(CPACK_ZELKAT_WINGET_OUTPUT "${PROJECT_BINARY_DIR}/winget")
 else()
   include(GNUInstallDirs)
   # Debian's copyright file (machine-readable format) and changelog, beside

@@ -6,8 +6,9 @@
 #   - the Windows download build-windows/zelkat-<version>-windows-x64.zip
 #     (the mingw-w64 Release build, cpack -G ZIP) and its winget manifest in
 #     build-windows/winget/manifests/.
-# The files in both carry the release date (or SOURCE_DATE_EPOCH when set),
-# so the same source gives the same packages.
+# Both builds and both packages take their times from SOURCE_DATE_EPOCH:
+# the last commit's time unless it is set (outside git the packages' files
+# carry the release date), so the same source gives the same packages.
 #
 #   scripts/package.sh
 set -euo pipefail
@@ -15,6 +16,9 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh --packages-only >/dev/null
 
 jobs="$(nproc)"
+if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit_time="$(git log -1 --format=%ct 2>/dev/null)"; then
+  export SOURCE_DATE_EPOCH="$commit_time"
+fi
 
 # --- the Debian package ---------------------------------------------------------
 # CMake reads neither CPPFLAGS nor a changed CXXFLAGS of an existing build
