@@ -46,3 +46,15 @@ class PageTitleReader {
     struct Impl;
     std::unique_ptr<Impl> impl;
 };
+
+/// Where the pages of a run are read from when not from the disk: for tests,
+/// pages held in memory.
+class PageSource {
+  public:
+    virtual ~PageSource() = default;
+    /// Reads the title of the page `name` in `folder` with `reader`, with the
+    /// outcomes PageTitleReader::Read gives for a page on the disk.
+    virtual Result<TitleOutcome> ReadTitle(PageTitleReader& reader, const PageFolder& folder,
+                                           std::string_view name, const StopRequest& stop,
+                                           std::string& title) const = 0;
+};

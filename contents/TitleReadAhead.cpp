@@ -132,6 +132,7 @@ class TitleReadAhead::Shared {
     void GrowWhileSlow();
     std::size_t Claim(std::size_t most, std::size_t& first);
     void Read(Slot& slot, PageTitleReader& reader);
+    Result<TitleOutcome> ReadPage(Slot& slot, PageTitleReader& reader);
     void Publish(std::size_t first, std::size_t count);
     void ReadClaimed(std::unique_lock<std::mutex>& lock, std::size_t first, std::size_t count,
                      PageTitleReader& reader);
@@ -202,17 +203,22 @@ std::size_t TitleReadAhead::Shared::Claim(std::size_t most, std::size_t& first) 
 // A read that takes long has waited for the disk, which is noted.
 void TitleReadAhead::Shared::Read(Slot& slot, PageTitleReader& reader) {
     if (reading.beforeRead) reading.beforeRead(slot.entry);
-    const ScanEntry& entry = entries[slot.entry];
     if (!mayGrow.load(std::memory_order_relaxed)) {
-        slot.result = reader.Read(*slot.folder, entry.name, entry.listedAsFile,
-                                  StopRequest(stop, quit), slot.title);
+        slot.result = ReadPage(slot, reader);
         return;
     }
     const auto start = std::chrono::steady_clock::now();
-    slot.result = reader.Read(*slot.folder, entry.name, entry.listedAsFile, StopRequest(stop, quit),
-                              slot.title);
+    slot.result = ReadPage(slot, reader);
     if (std::chrono::steady_clock::now() - start >= reading.slowRead)
         slowReads.fetch_add(1, std::memory_order_relaxed);
+}
+
+Result<TitleOutcome> TitleReadAhead::Shared::ReadPage(Slot& slot, PageTitleReader& reader) {
+    const ScanEntry& entry = entries[slot.entry];
+    const StopRequest stopRequest(stop, quit);
+    if (reading.pages)
+        return reading.pages->ReadTitle(reader, *slot.folder, entry.name, stopRequest, slot.title);
+    return reader.Read(*slot.folder, entry.name, entry.listedAsFile, stopRequest, slot.title);
 }
 
 // On the writer's thread: one more reader when, since the readers last grew,

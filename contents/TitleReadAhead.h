@@ -31,6 +31,9 @@ struct TitleReading {
     unsigned mostReaders = MostTitleReaders();
     /// A page read that takes longer than this has waited for the disk.
     std::chrono::microseconds slowRead{1000};
+    /// Where the pages are read from: the disk unless set (tests read pages
+    /// held in memory). Must outlive the reading.
+    const PageSource* pages = nullptr;
     /// Pages read ahead of the writer at most: a reader starts a page only
     /// while fewer than this many pages lie between it and the writer's.
     /// Bounds the titles held and the folders kept open. At least 1.

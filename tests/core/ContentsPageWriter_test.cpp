@@ -17,7 +17,10 @@
 #include "core/ChildProcess.h"
 #endif  // _WIN32
 #include "core/TestSupport.h"
+#include "platform/Paths.h"
 #include "scan/FolderScanner.h"
+#include "support/MemoryFolders.h"
+#include "support/MemoryPages.h"
 
 namespace {
 
@@ -428,5 +431,126 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
 }
 #endif  // _WIN32
+
+// A tree and its pages held in memory (only the page itself is written to
+// the disk): the levels, hrefs, titles and fallback texts of each layout, a
+// branch that goes back up, and a page that cannot be read.
+class InMemoryWriterTest : public ::testing::Test {
+  protected:
+    InMemoryWriterTest() : tree(dir.path()) {}
+
+    void AddPage(const std::vector<std::string>& names, const std::string& bytes) {
+        tree.AddFile(names);
+        std::string path = dir.path();
+        for (const std::string& name : names) path = JoinPath(path, name);
+        pages.Add(path, bytes);
+    }
+
+    Result<PageOutcome> Write(const ContentsSettings& settings) {
+        FolderScanner scanner;
+        scanner.SetFolderSource(tree);
+        const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
+        const std::atomic<bool> stop{false};
+        ContentsPageJob job;
+        job.folderPath = dir.path();
+        job.entries = &entries;
+        job.settings = settings;
+        job.stop = &stop;
+        job.titleReading.pages = &pages;
+        return WriteContentsPage(job);
+    }
+
+    TempDir dir;
+    MemoryFolders tree;
+    MemoryPages pages;
+};
+
+TEST_F(InMemoryWriterTest, EveryLayoutOfATreeThatGoesBackUp) {
+    AddPage({"a.html"}, TitledPage("A"));
+    AddPage({"sub", "b.htm"}, TitledPage("B"));
+    tree.AddFile({"sub", "back.txt"});
+    AddPage({"sub", "deeper", "c.html"}, "<p>no title</p>");
+    tree.AddFile({"sub", "deeper", "gone.html"});  // listed, but no page by now
+    AddPage({"z.html"}, TitledPage("Z"));
+    const std::string unknownC = kUnknownTitle + "c.html)";
+    const std::string unknownGone = kUnknownTitle + "gone.html)";
+    const struct {
+        ContentsSettings settings;
+        std::string body;
+    } cases[] = {
+        {Settings(LAYOUT_VERTICAL_FLAT, true),
+         "<div><a href=\"a.html\">A</a></div>\r\n"
+         "<div><a href=\"sub/b.htm\">B</a></div>\r\n"
+         "<div><a href=\"sub/deeper/c.html\">" +
+             unknownC +
+             "</a></div>\r\n"
+             "<div><a href=\"sub/deeper/gone.html\">" +
+             unknownGone +
+             "</a></div>\r\n"
+             "<div><a href=\"z.html\">Z</a></div>\r\n"},
+        {Settings(LAYOUT_VERTICAL_INDENTED, false),
+         "<div style = \"text-indent:0em\"><a href=\"a.html\">A</a></div>\r\n"
+         "<div style = \"text-indent:0em\"><a href=\"sub/\">" +
+             kFolder +
+             "sub)</a></div>\r\n"
+             "<div style = \"text-indent:2em\"><a href=\"sub/b.htm\">B</a></div>\r\n"
+             "<div style = \"text-indent:2em\"><a href=\"sub/back.txt\">" +
+             kOtherFile +
+             "back.txt)</a></div>\r\n"
+             "<div style = \"text-indent:2em\"><a href=\"sub/deeper/\">" +
+             kFolder +
+             "deeper)</a></div>\r\n"
+             "<div style = \"text-indent:4em\"><a href=\"sub/deeper/c.html\">" +
+             unknownC +
+             "</a></div>\r\n"
+             "<div style = \"text-indent:4em\"><a href=\"sub/deeper/gone.html\">" +
+             unknownGone +
+             "</a></div>\r\n"
+             "<div style = \"text-indent:0em\"><a href=\"z.html\">Z</a></div>\r\n"},
+        {Settings(LAYOUT_HORIZONTAL, true, " | "),
+         "<a href=\"a.html\">A</a> | <a href=\"sub/b.htm\">B</a> | "
+         "<a href=\"sub/deeper/c.html\">" +
+             unknownC +
+             "</a> | "
+             "<a href=\"sub/deeper/gone.html\">" +
+             unknownGone +
+             "</a> | "
+             "<a href=\"z.html\">Z</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.layout);
+        const Result<PageOutcome> written = Write(c.settings);
+        ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error.text;
+        EXPECT_EQ(Page(dir.path()), kHead + c.body + kTail);
+    }
+}
+
+TEST_F(InMemoryWriterTest, APageThatCannotBeReadFailsTheRunAndKeepsTheEarlierPage) {
+    dir.WriteFile("zel_index.html", kEarlierPage);
+    AddPage({"a.html"}, TitledPage("A"));
+    tree.AddFile({"b", "bad.html"});
+    pages.AddUnreadable(JoinPath(JoinPath(dir.path(), "b"), "bad.html"));
+    const Result<PageOutcome> written = Write(Settings(LAYOUT_VERTICAL_FLAT, true));
+    EXPECT_TRUE(written.Is(PageOutcome::Failed));
+    EXPECT_EQ(written.error.text, MemoryPage::InjectedError().text);
+    EXPECT_EQ(written.error.kind, FailureKind::PageUnreadable);
+    EXPECT_EQ(Page(dir.path()), kEarlierPage);
+    EXPECT_FALSE(HasTemporaryFile(dir.path()));
+}
+
+// A branch thousands of levels deep keeps its whole path in every href.
+TEST_F(InMemoryWriterTest, ABranchThousandsOfLevelsDeepKeepsItsWholePath) {
+    std::vector<std::string> names(5000, "d");
+    names.push_back("leaf.html");
+    AddPage(names, TitledPage("Leaf"));
+    AddPage({"top.html"}, TitledPage("Top"));
+    const Result<PageOutcome> written = Write(Settings(LAYOUT_VERTICAL_FLAT, true));
+    ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error.text;
+    std::string href;
+    for (int i = 0; i < 5000; ++i) href += "d/";
+    EXPECT_EQ(Page(dir.path()), kHead + "<div><a href=\"" + href +
+                                    "leaf.html\">Leaf</a></div>\r\n" +
+                                    "<div><a href=\"top.html\">Top</a></div>\r\n" + kTail);
+}
 
 }  // namespace
