@@ -43,7 +43,8 @@ class BranchHref {
     const std::string& Prefix() {
         if (!valid) {
             prefix.clear();
-            for (std::size_t level = 1; level <= levels.Depth(); ++level) {
+            const std::size_t depth = levels.Depth();
+            for (std::size_t level = 1; level <= depth; ++level) {
                 prefix += HrefPiece(levels.Name(level));
                 prefix += '/';
             }
