@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -429,6 +431,40 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
         << run.report;
     EXPECT_EQ(Page(dir.path()), kEarlierPage);
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
+}
+
+// A disk that fills up while the page is written: the failure says so in
+// its parts (a front end tells the user the disk is full), and the earlier
+// page stays. The page goes to a small file system of its own; the tree is
+// held in memory.
+TEST(ContentsPageWriter, AFullDiskIsAFailureThatSaysSo) {
+    TempDir dir;
+    dir.MakeFolder("small");
+    const std::string folder = dir / "small";
+    if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=16k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { umount2(path.c_str(), MNT_DETACH); }
+    } unmount{folder};
+    dir.WriteFile("small/zel_index.html", kEarlierPage);
+    MemoryFolders tree(folder);
+    for (int i = 0; i < 1000; ++i) tree.AddFile({"a file with a long name " + std::to_string(i)});
+    FolderScanner scanner;
+    scanner.SetFolderSource(tree);
+    ContentsPageJob job;
+    job.folderPath = folder;
+    job.entries = &Scan(scanner, folder);
+    job.settings = Settings(LAYOUT_VERTICAL_FLAT, false);
+    const Result<PageOutcome> written = WriteContentsPage(job);
+    EXPECT_TRUE(written.Is(PageOutcome::Failed));
+    EXPECT_EQ(written.error.kind, FailureKind::PageUnwritable);
+    EXPECT_EQ(written.error.cause, SystemCause::DiskFull);
+    EXPECT_EQ(written.error.path, folder + "/zel_index.html");
+    EXPECT_EQ(written.error.text,
+              "cannot write " + folder + "/zel_index.html: No space left on device");
+    EXPECT_EQ(Page(folder), kEarlierPage);
+    EXPECT_FALSE(HasTemporaryFile(folder));
 }
 #endif  // _WIN32
 
