@@ -95,7 +95,8 @@ fi
 sanitize_asan="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 stage "asan: configure" cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=${sanitize_asan}" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined"
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" \
+  "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=address,undefined"
 stage "asan: build" cmake --build build-asan --parallel "$jobs"
 # halt_on_error: the first report fails the test. Reports end a process with
 # statuses of their own (86, leaks 87), so a test that runs the program and
@@ -111,7 +112,8 @@ unset ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS
 # real runs, stops and closes through both threads.
 stage "tsan: configure" cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=-fsanitize=thread -fno-omit-frame-pointer" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread"
+  "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread" \
+  "-DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread"
 stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat "${app_tests[@]}" \
   zelkat_core_tests
 # Qt itself is not instrumented: its own threads (the test watchdog, the
