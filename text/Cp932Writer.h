@@ -3,29 +3,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "text/AsciiBytes.h"
-
-/// Marks a character that has no CP932 bytes in a table of them: no lead
-/// byte is 0xFF, so no CP932 code is 0xFFFF.
-inline constexpr std::uint16_t kNoCp932Bytes = 0xFFFF;
+#include "text/Cp932Table.h"
 
 /// Appends characters as CP932 bytes, or as numeric references where CP932
-/// has none, whole units only, up to a limit of bytes. `table` gives the
-/// CP932 bytes of every BMP character (one byte below 0x100, else lead and
-/// trail byte), or kNoCp932Bytes.
+/// has none, whole units only, up to a limit of bytes. The bytes of each
+/// character come from `table`, which asks `source` for those it has not
+/// seen yet.
 class Cp932Writer {
   public:
-    Cp932Writer(std::string& target, std::size_t byteLimit,
-                const std::vector<std::uint16_t>& cp932Table)
-        : out(target), limit(byteLimit), table(cp932Table) {}
+    Cp932Writer(std::string& target, std::size_t byteLimit, Cp932Table& cp932Table,
+                Cp932Source& cp932Source)
+        : out(target), limit(byteLimit), table(cp932Table), source(cp932Source) {}
 
     /// Appends the character; false (and nothing appended) when it does not fit.
     bool Put(char32_t c) {
         char unit[16];
         std::size_t length = 0;
-        const std::uint16_t bytes = c <= 0xFFFF ? table[c] : kNoCp932Bytes;
+        const std::uint16_t bytes = table.BytesOf(c, source);
         if (bytes == kNoCp932Bytes) {
             length = NumericReference(c, unit);
         } else if (bytes <= 0xFF) {
@@ -56,5 +52,6 @@ class Cp932Writer {
 
     std::string& out;
     const std::size_t limit;
-    const std::vector<std::uint16_t>& table;
+    Cp932Table& table;
+    Cp932Source& source;
 };

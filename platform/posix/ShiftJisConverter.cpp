@@ -35,63 +35,9 @@ long DecodeOne(iconv_t decoder, const char* bytes, size_t length) {
     return static_cast<long>(ReadUtf32Le(decoded));
 }
 
-// For every BMP character: its CP932 bytes (one byte, or lead << 8 | trail)
-// when the CP932 encoder gives bytes that the CP932 decoder reads back as the
-// same character, else kNoCp932Bytes. So U+FF5E keeps 0x8160, while U+301C, which
-// the encoder also turns into 0x8160, and U+00A5, which it turns into 0x5C,
-// get none and are written as references.
-std::vector<uint16_t> BuildCp932Table() {
-    std::vector<uint16_t> table(0x10000, kNoCp932Bytes);
-    iconv_t decoder = iconv_open("UTF-32LE", "CP932");
-    iconv_t encoder = iconv_open("CP932", "UTF-32LE");
-    if (decoder == kNoHandle || encoder == kNoHandle) {
-        // Without the CP932 tables only ASCII, which CP932 shares, is sure.
-        for (uint16_t c = 0; c < 0x80; ++c) table[c] = c;
-    } else {
-        std::vector<bool> tried(0x10000, false);
-        auto consider = [&](const char* bytes, size_t length) {
-            const long c = DecodeOne(decoder, bytes, length);
-            if (c < 0 || c > 0xFFFF || tried[c]) return;
-            tried[c] = true;
-            const unsigned char utf32[4] = {static_cast<unsigned char>(c & 0xFF),
-                                            static_cast<unsigned char>(c >> 8), 0, 0};
-            char* in = const_cast<char*>(reinterpret_cast<const char*>(utf32));
-            size_t inLeft = sizeof utf32;
-            char encoded[4];
-            char* out = encoded;
-            size_t outLeft = sizeof encoded;
-            iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-            if (iconv(encoder, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1)) return;
-            const size_t encodedLength = sizeof encoded - outLeft;
-            if (encodedLength < 1 || encodedLength > 2) return;
-            if (DecodeOne(decoder, encoded, encodedLength) != c) return;
-            const auto first = static_cast<unsigned char>(encoded[0]);
-            table[c] =
-                encodedLength == 1
-                    ? first
-                    : static_cast<uint16_t>(first << 8 | static_cast<unsigned char>(encoded[1]));
-        };
-        for (int single = 0; single <= 0xFF; ++single) {
-            const char bytes[1] = {static_cast<char>(single)};
-            consider(bytes, 1);
-        }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (lead > 0x9F && lead < 0xE0) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (trail == 0x7F) continue;
-                const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-                consider(bytes, 2);
-            }
-        }
-    }
-    if (decoder != kNoHandle) iconv_close(decoder);
-    if (encoder != kNoHandle) iconv_close(encoder);
-    return table;
-}
-
-// Built on first use, once for the whole program (thread-safe static).
-const std::vector<uint16_t>& Cp932Table() {
-    static const std::vector<uint16_t> table = BuildCp932Table();
+// The one table of the program, filled as characters are met.
+Cp932Table& SharedCp932Table() {
+    static Cp932Table table;
     return table;
 }
 
@@ -131,17 +77,53 @@ void Decode(iconv_t decoder, std::string_view in, Cp932Writer& writer) {
 
 }  // namespace
 
-struct ShiftJisConverter::Impl {
+struct ShiftJisConverter::Impl final : Cp932Source {
     iconv_t fromCp932 = kNoHandle;
     iconv_t fromEucJp = kNoHandle;
     iconv_t fromUtf8 = kNoHandle;
-    bool cp932Opened = false, eucJpOpened = false, utf8Opened = false;
+    iconv_t toCp932 = kNoHandle;        // for the table: a character's bytes
+    iconv_t backFromCp932 = kNoHandle;  // for the table: what those bytes read back as
+    bool cp932Opened = false, eucJpOpened = false, utf8Opened = false, tableOpened = false;
     std::string eucJpText;  // ISO-2022-JP input translated to EUC-JP
 
     ~Impl() {
-        for (iconv_t handle : {fromCp932, fromEucJp, fromUtf8}) {
+        for (iconv_t handle : {fromCp932, fromEucJp, fromUtf8, toCp932, backFromCp932}) {
             if (handle != kNoHandle) iconv_close(handle);
         }
+    }
+
+    // A character's CP932 bytes when the CP932 encoder gives one or two
+    // bytes that the CP932 decoder reads back as the same character. So
+    // U+FF5E keeps 0x8160, while U+301C, which the encoder also turns into
+    // 0x8160, and U+00A5, which it turns into 0x5C, get none and are written
+    // as references.
+    std::uint16_t Cp932BytesOf(char16_t c) override {
+        if (!tableOpened) {
+            toCp932 = iconv_open("CP932", "UTF-32LE");
+            backFromCp932 = iconv_open("UTF-32LE", "CP932");
+            tableOpened = true;
+        }
+        if (toCp932 == kNoHandle || backFromCp932 == kNoHandle) {
+            // Without the CP932 tables only ASCII, which CP932 shares, is sure.
+            return c < 0x80 ? static_cast<std::uint16_t>(c) : kNoCp932Bytes;
+        }
+        const unsigned char utf32[4] = {static_cast<unsigned char>(c & 0xFF),
+                                        static_cast<unsigned char>(c >> 8), 0, 0};
+        char* in = const_cast<char*>(reinterpret_cast<const char*>(utf32));
+        size_t inLeft = sizeof utf32;
+        char encoded[4];
+        char* out = encoded;
+        size_t outLeft = sizeof encoded;
+        iconv(toCp932, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(toCp932, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1))
+            return kNoCp932Bytes;
+        const size_t length = sizeof encoded - outLeft;
+        if (length < 1 || length > 2 || DecodeOne(backFromCp932, encoded, length) != c)
+            return kNoCp932Bytes;
+        const auto first = static_cast<unsigned char>(encoded[0]);
+        return length == 1 ? first
+                           : static_cast<std::uint16_t>(first << 8 |
+                                                        static_cast<unsigned char>(encoded[1]));
     }
 
     // The decoder for `encoding`, opened on first use and kept: opening one
@@ -160,7 +142,7 @@ struct ShiftJisConverter::Impl {
     }
 
     void Convert(std::string_view text, SourceEncoding from, std::string& out, size_t limit) {
-        Cp932Writer writer(out, limit, Cp932Table());
+        Cp932Writer writer(out, limit, SharedCp932Table(), *this);
         iconv_t decoder = DecoderFor(from);
         if (from == SourceEncoding::Iso2022Jp) {
             Iso2022JpToEucJp(text, eucJpText);

@@ -87,11 +87,11 @@ struct CodePageTables {
     std::uint16_t single[256];            // Shift_JIS single bytes
     std::vector<std::uint16_t> pair;      // Shift_JIS lead << 8 | trail
     std::vector<std::uint16_t> jisX0212;  // (row - 1) * 94 + column - 1
-    std::vector<std::uint16_t> toCp932;   // CP932 bytes of every BMP character, or kNoCp932Bytes
+    bool hasShiftJis = false;
 
     CodePageTables() : pair(0x10000, kNoCharacter), jisX0212(kRows * kRows, kNoCharacter) {
         std::fill(std::begin(single), std::end(single), kNoCharacter);
-        const bool hasShiftJis = IsValidCodePage(kShiftJisCodePage) != 0;
+        hasShiftJis = IsValidCodePage(kShiftJisCodePage) != 0;
         for (int byte = 0; byte < 0x100; ++byte) {
             if (!IsShiftJisSingle(static_cast<unsigned char>(byte))) continue;
             const char bytes[1] = {static_cast<char>(byte)};
@@ -119,7 +119,6 @@ struct CodePageTables {
                 }
             }
         }
-        BuildCp932Table(hasShiftJis);
     }
 
     std::uint16_t ShiftJisPair(std::uint16_t code) const { return pair[code]; }
@@ -129,54 +128,45 @@ struct CodePageTables {
         if (length == 1) return single[bytes[0]];
         return IsShiftJisLead(bytes[0]) ? pair[bytes[0] << 8 | bytes[1]] : kNoCharacter;
     }
-
-  private:
-    // For every BMP character: its CP932 bytes when the code page writes it
-    // as bytes (without a best-fit stand-in) that read back as the same
-    // character, else kNoCp932Bytes. Only characters that some Shift_JIS sequence
-    // reads to are considered, in the order of their sequences.
-    void BuildCp932Table(bool hasShiftJis) {
-        toCp932.assign(0x10000, kNoCp932Bytes);
-        if (!hasShiftJis) {
-            for (std::uint16_t c = 0; c < 0x80; ++c) toCp932[c] = c;
-            return;
-        }
-        std::vector<bool> tried(0x10000, false);
-        auto consider = [&](const unsigned char* bytes, std::size_t length) {
-            const std::uint16_t c = ReadShiftJis(bytes, length);
-            if (c == kNoCharacter || tried[c]) return;
-            tried[c] = true;
-            const wchar_t unit = static_cast<wchar_t>(c);
-            char encoded[4];
-            BOOL usedDefault = FALSE;
-            const int encodedLength =
-                WideCharToMultiByte(kShiftJisCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, encoded,
-                                    sizeof encoded, nullptr, &usedDefault);
-            if (usedDefault || encodedLength < 1 || encodedLength > 2) return;
-            const auto* back = reinterpret_cast<const unsigned char*>(encoded);
-            if (ReadShiftJis(back, static_cast<std::size_t>(encodedLength)) != c) return;
-            toCp932[c] =
-                encodedLength == 1 ? back[0] : static_cast<std::uint16_t>(back[0] << 8 | back[1]);
-        };
-        for (int byte = 0; byte <= 0xFF; ++byte) {
-            const unsigned char bytes[1] = {static_cast<unsigned char>(byte)};
-            consider(bytes, 1);
-        }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!IsShiftJisLead(static_cast<unsigned char>(lead))) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (trail == 0x7F) continue;
-                const unsigned char bytes[2] = {static_cast<unsigned char>(lead),
-                                                static_cast<unsigned char>(trail)};
-                consider(bytes, 2);
-            }
-        }
-    }
 };
 
 const CodePageTables& Tables() {
     static const CodePageTables tables;
     return tables;
+}
+
+// A character's CP932 bytes when the code page writes it as bytes (without a
+// best-fit stand-in) that read back as the same character.
+class CodePageCp932Source final : public Cp932Source {
+  public:
+    std::uint16_t Cp932BytesOf(char16_t c) override {
+        if (c == kNoCharacter) return kNoCp932Bytes;  // what no sequence reads to
+        const CodePageTables& tables = Tables();
+        // Without code page 932 only ASCII, which it shares, is sure.
+        if (!tables.hasShiftJis) return c < 0x80 ? static_cast<std::uint16_t>(c) : kNoCp932Bytes;
+        const wchar_t unit = static_cast<wchar_t>(c);
+        char encoded[4];
+        BOOL usedDefault = FALSE;
+        const int encodedLength =
+            WideCharToMultiByte(kShiftJisCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, encoded,
+                                sizeof encoded, nullptr, &usedDefault);
+        if (usedDefault || encodedLength < 1 || encodedLength > 2) return kNoCp932Bytes;
+        const auto* back = reinterpret_cast<const unsigned char*>(encoded);
+        if (tables.ReadShiftJis(back, static_cast<std::size_t>(encodedLength)) != c)
+            return kNoCp932Bytes;
+        return encodedLength == 1 ? back[0] : static_cast<std::uint16_t>(back[0] << 8 | back[1]);
+    }
+};
+
+// The one table of the program, filled as characters are met; its source
+// keeps no state, so every converter shares it.
+Cp932Table& SharedCp932Table() {
+    static Cp932Table table;
+    return table;
+}
+CodePageCp932Source& SharedCp932Source() {
+    static CodePageCp932Source source;
+    return source;
 }
 
 // Puts the character `c` (kNoCharacter for none) and returns the bytes used,
@@ -313,7 +303,7 @@ std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding 
     std::string out;
     out.reserve(std::min(text.size(), limit));
     const CodePageTables& tables = Tables();
-    Cp932Writer writer(out, limit, tables.toCp932);
+    Cp932Writer writer(out, limit, SharedCp932Table(), SharedCp932Source());
     switch (from) {
         case SourceEncoding::ShiftJis:
             ReadShiftJis(text, writer, tables);
