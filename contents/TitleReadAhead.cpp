@@ -74,6 +74,12 @@ unsigned DefaultTitleReaders() { return std::max(2u, std::thread::hardware_concu
 
 unsigned MostTitleReaders() { return std::max(4u, 2 * std::thread::hardware_concurrency()); }
 
+TitleReading TitleReadingFor(std::size_t entries) {
+    TitleReading reading;
+    if (entries < kEntriesForReaders) reading.readers = reading.mostReaders = 0;
+    return reading;
+}
+
 // What the writer and the readers share. Pages are numbered in scan order;
 // page P lives in slot P % window from the moment it is handed out until
 // the writer has taken it. Readers hand out pages to themselves a few at a

@@ -46,6 +46,14 @@ struct TitleReading {
     std::function<void()> windowFull;
 };
 
+/// Below this many entries a run's titles are read by the writer alone: its
+/// pages take less time to read than threads take to start and be scheduled.
+inline constexpr std::size_t kEntriesForReaders = 1000;
+
+/// How a run of `entries` entries reads its titles: as TitleReading does by
+/// default, or, below kEntriesForReaders, without reader threads.
+TitleReading TitleReadingFor(std::size_t entries);
+
 /// Reads the titles of the pages among `entries` (those ShowsTitle picks) on
 /// a few threads, in scan order, ahead of the writer, which takes them one
 /// by one in the same order. The outcome for each page is what reading it

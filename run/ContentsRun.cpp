@@ -27,6 +27,7 @@ Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settin
     job.entries = &entries;
     job.settings = settings;
     job.stop = &stop;
+    job.titleReading = TitleReadingFor(entries.size());
     job.stepProgress = [&] { observer.Progressed(++done, entries.size()); };
     const Result<PageOutcome> page = WriteContentsPage(job);
     switch (page.outcome) {

@@ -153,15 +153,19 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const Folde
 // the scanning thread. The parts that a splitting part hands out are queued
 // in front of those handed out earlier, in their own order, so the threads
 // take them about in the order the join needs them; the join walks a part
-// itself when no thread has begun it.
+// itself when no thread has begun it. The threads start once the join has
+// walked `startAfter` entries itself: until then it walks every part.
 class Walkers {
   public:
-    Walkers(unsigned count, const FolderSource& source, const std::atomic<bool>& stopFlag,
+    Walkers(unsigned count, std::size_t startAfter, const FolderSource& source,
+            const std::atomic<bool>& stopFlag,
             const std::function<void(const std::string&)>& observer)
-        : folders(source), stop(stopFlag), beforeListing(observer) {
-        // With no more threads to be had, the join walks what they do not.
-        for (unsigned i = 0; i < count; ++i)
-            if (!StartThread(threads, [this] { WalkParts(); }).Is(Success::Done)) break;
+        : wanted(count),
+          entriesBeforeStart(startAfter),
+          folders(source),
+          stop(stopFlag),
+          beforeListing(observer) {
+        StartWhenDue();
     }
 
     ~Walkers() {
@@ -172,8 +176,6 @@ class Walkers {
         partsQueued.notify_all();
         for (std::thread& thread : threads) thread.join();
     }
-
-    bool Any() const { return !threads.empty(); }
 
     // Goes through the entries of `part`, walked, in scan order, with those
     // of its parts spliced in, and notes them as pieces of the list; they
@@ -193,6 +195,15 @@ class Walkers {
     }
 
   private:
+    // Starts the threads once the join has walked enough entries alone.
+    void StartWhenDue() {
+        if (started || walkedAlone < entriesBeforeStart) return;
+        started = true;
+        // With no more threads to be had, the join walks what they do not.
+        for (unsigned i = 0; i < wanted; ++i)
+            if (!StartThread(threads, [this] { WalkParts(); }).Is(Success::Done)) break;
+    }
+
     static bool Visit(Part& part, std::size_t from, std::size_t to, bool last,
                       std::vector<Piece>& pieces,
                       const std::function<bool(const ScanEntry&)>& appended) {
@@ -218,12 +229,14 @@ class Walkers {
     // has begun rather than wait (a thread that sleeps on a busy machine may
     // wait long for a processor again).
     void Walked(Part& part) {
+        StartWhenDue();
         std::unique_lock<std::mutex> lock(mutex);
         if (part.state == Part::State::Waiting) {
             part.state = Part::State::Walking;
             queue.erase(std::remove(queue.begin(), queue.end(), &part), queue.end());
             lock.unlock();
             WalkPart(part);
+            if (!started) walkedAlone += part.entries.size();
             return;
         }
         while (part.state != Part::State::Walked && !queue.empty() &&
@@ -255,6 +268,10 @@ class Walkers {
         lock.lock();
     }
 
+    const unsigned wanted;
+    const std::size_t entriesBeforeStart;
+    std::size_t walkedAlone = 0;  // entries the join walked before the threads started
+    bool started = false;
     const FolderSource& folders;
     const std::atomic<bool>& stop;
     const std::function<void(const std::string&)>& beforeListing;
@@ -287,8 +304,8 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
     root.path = folder;
     const DiskFolders disk;
     const FolderSource& source = folders ? *folders : disk;
-    Walkers others(walkers, source, stop, listingObserver);
-    if (!others.Any()) {
+    Walkers others(walkers, walkersAfter, source, stop, listingObserver);
+    if (walkers == 0) {
         // One thread: the entries go straight into the list.
         Walk(root, entries, names, source, stop, listingObserver, appended);
     } else {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,11 @@ enum class ScanOutcome {
 /// thread: one per core.
 unsigned DefaultScanWalkers();
 
+/// The entries a scan finds on its own thread before other threads join
+/// it: a small tree is walked before threads could be started, and a scan
+/// that starts none does not wait for them to be scheduled.
+inline constexpr std::size_t kEntriesBeforeWalkers = 1000;
+
 /// Walks a folder tree depth first into an ordered list of entries: each
 /// folder directly before its contents, one folder's names in the order the
 /// directory listing gives them. The scanned folder itself is not an entry.
@@ -36,9 +42,14 @@ class FolderScanner {
     /// are the same whatever their number.
     Result<ScanOutcome> Scan(const std::string& folder, const std::atomic<bool>& stop);
 
-    /// Threads that walk subtrees besides the scanning thread; with none, the
-    /// scanning thread walks the whole tree itself. One per core unless set.
-    void SetWalkers(unsigned threads) { walkers = threads; }
+    /// Threads that walk subtrees besides the scanning thread, started once
+    /// the scan has found `afterEntries` entries; with none, the scanning
+    /// thread walks the whole tree itself. Unless set: one per core, after
+    /// kEntriesBeforeWalkers.
+    void SetWalkers(unsigned threads, std::size_t afterEntries = 0) {
+        walkers = threads;
+        walkersAfter = afterEntries;
+    }
 
     /// Where the folders are listed: the disk unless set (tests list a tree
     /// held in memory). `source` must outlive the scans.
@@ -69,4 +80,5 @@ class FolderScanner {
     std::function<void(const std::string&)> listingObserver;
     unsigned walkers = DefaultScanWalkers();
     const FolderSource* folders = nullptr;  // the disk
+    std::size_t walkersAfter = kEntriesBeforeWalkers;
 };

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <tuple>
+#include <utility>
 
 #include "core/TestSupport.h"
 #include "support/MemoryFolders.h"
@@ -201,10 +204,13 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
     ASSERT_EQ(symlink("nowhere", (dir / "b/dangling").c_str()), 0);
 
     std::vector<Row> alone;
-    for (const unsigned walkers : {0u, 1u, 2u, 8u}) {
-        SCOPED_TRACE("walkers " + std::to_string(walkers));
+    // (walkers, entries found before they start): the last ones start
+    // halfway through the walk, when parts are already queued.
+    const std::pair<unsigned, std::size_t> setups[] = {{0, 0}, {1, 0}, {2, 0}, {8, 0}, {2, 600}};
+    for (const auto& [walkers, after] : setups) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers) + " after " + std::to_string(after));
         FolderScanner scanner;
-        scanner.SetWalkers(walkers);
+        scanner.SetWalkers(walkers, after);
         std::vector<std::string> heard;
         scanner.SetEntryObserver([&](const ScanEntry& entry) { heard.emplace_back(entry.name); });
         const std::vector<Row> rows = Scan(scanner, dir.path());
@@ -220,6 +226,25 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
             EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
         }
     }
+}
+
+// A small tree is walked by the scanning thread alone: no thread is started
+// for it.
+TEST(FolderScanner, ASmallTreeIsWalkedOnTheScanningThread) {
+    TempDir dir;
+    for (const char* folder : {"a/", "a/b/", "c/", "d/e/f/"})
+        for (const char* name : {"x.html", "y.txt"}) dir.WriteFile(std::string(folder) + name, "");
+    FolderScanner scanner;
+    std::mutex mutex;
+    std::vector<std::thread::id> listedOn;
+    scanner.SetListingObserver([&](const std::string&) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        listedOn.push_back(std::this_thread::get_id());
+    });
+    const std::vector<Row> rows = Scan(scanner, dir.path());
+    EXPECT_EQ(rows.size(), 14u);
+    ASSERT_EQ(listedOn.size(), 7u);  // the scanned folder and its six folders
+    for (const std::thread::id& thread : listedOn) EXPECT_EQ(thread, std::this_thread::get_id());
 }
 #endif  // _WIN32
 
