@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/FirstPaintReport.h"
 #include "app/WindowSession.h"
 #include "run/ExitStatus.h"
 
@@ -46,6 +47,7 @@ int RunWindowProgram(int argc, char** argv) {
     if (qtTranslation.load(QStringLiteral("qtbase_ja"),
                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslation);
+    ReportFirstPaintWhenAsked();
     try {
         // Copies started from the same program file name exclude each other.
         const std::string programFileName =
