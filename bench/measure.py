@@ -1,15 +1,24 @@
 #!/usr/bin/env python3
 """Times the program against its yardsticks and prints the table with the goals.
 
-    bench/measure.py BUILD_DIR WORK_DIR SIZE:RUNS [SIZE:RUNS ...]
+    bench/measure.py BUILD_DIR WORK_DIR TREE:RUNS [TREE:RUNS ...]
 
-Called by bench/run.sh, which builds and generates the trees first. For each
-tree WORK_DIR/tree-SIZE it runs, once untimed (warm cache) and then RUNS
-times in rounds: the bare floor (floor_walk), `zelkat --batch` (default
-settings), a window run `zelkat TREE` on the offscreen platform, and
-`tree -H . -o /dev/null`. Wall time is measured here; peak memory (maximum
-resident set size) and CPU time come from GNU time. Medians are printed,
-with the ratios that the goals are about. Then the stop latencies: the
+Called by bench/run.sh, which builds and generates the trees first. TREE is
+`sample` (the sample site, copied to WORK_DIR/sample-site) or a size (the
+generated tree WORK_DIR/tree-SIZE). For each tree it runs, once untimed (warm
+cache) and then RUNS times in rounds: the bare floor (floor_walk), `zelkat
+--batch` (default settings), a window run `zelkat TREE` on the offscreen
+platform, and `tree -H . -o /dev/null`. Each run is started with
+posix_spawn and reaped with wait4: wall time from just before the one to
+just after the other; CPU time and peak memory (maximum resident set size)
+from the kernel's account of the child. Medians are printed, and for the
+small trees (where the start of a process is most of a run, and a busy
+machine adds waits of its own) the minima too, with the ratios that the
+goals are about. Then start-up alone (`--version`, beside `tree --version`)
+and the window's first paint: `zelkat` started with ZELKAT_REPORT_FIRST_PAINT
+set, which makes the window program print the steady clock once its first
+window is painted (the benchmark's hook, nothing else uses it); the time
+from the start to that moment. Then the stop latencies: the
 batch mode's Ctrl-C (SIGINT) in the middle of every tree and of two large
 pages and, when bench/stop_latency was built, the window's stop command in
 the middle of the largest tree and of the large pages. Last, the cold-cache
@@ -29,11 +38,19 @@ import time
 
 GOAL_BATCH_FLOOR = 1.0
 GOAL_BATCH_FLOOR_COLD = 0.7
-# A window run against the batch run: at 10,000 entries the window's start-up
-# is a large share of the run, so its goal is looser there.
-GOAL_WINDOW_BATCH = 1.05
-GOAL_WINDOW_BATCH_SMALL = 1.5
-SMALL_TREE = 10000
+# Small trees: most of a run is starting the process. The sample site is
+# judged by the minima of many runs (the least the machine added).
+GOAL_BATCH_FLOOR_SAMPLE = 1.5
+GOAL_BATCH_TREE_SAMPLE = 1.0
+GOAL_BATCH_FLOOR_10K = 1.10
+# A window run against the batch run, which loads no toolkit: at 10,000
+# entries the window's start-up is a large share of the run, so its goal is
+# looser there; at 100,000 it is still about a tenth.
+GOAL_WINDOW_BATCH = {10000: 1.5, 100000: 1.10, 1000000: 1.05}
+# Trees this small (the sample site, 1,000 entries) print minima beside medians.
+SMALL_ROWS = 1000
+STARTUP_RUNS = 41
+FIRST_PAINT_RUNS = 11
 GOAL_PEAK_MB = 100
 GOAL_BATCH_STOP_WORST_MS = 50
 GOAL_STOP_MS = 50
@@ -75,6 +92,11 @@ class Programs:
         window_env["PATH"] = self.fake_bin + os.pathsep + env.get("PATH", "")
         self.window_env = window_env
 
+    def tree_path(self, label):
+        if label == "sample":
+            return os.path.join(self.work_dir, "sample-site")
+        return os.path.join(self.work_dir, "tree-%s" % label)
+
     def commands(self, tree):
         """name -> (argv, environment, expected exit status)"""
         return {
@@ -86,19 +108,23 @@ class Programs:
 
 
 def run_once(argv, env, expected):
-    """Runs argv under GNU time; returns (wall s, cpu s, peak KB)."""
-    with tempfile.NamedTemporaryFile("r", suffix=".time") as report:
+    """Runs argv (stdout to /dev/null); returns (wall s, cpu s, peak KB).
+    posix_spawn and wait4 add the least of their own to a run of a few
+    milliseconds, and the kernel counts the child's CPU time and memory."""
+    with tempfile.TemporaryFile() as errors, open(os.devnull, "wb") as devnull:
+        actions = [(os.POSIX_SPAWN_DUP2, devnull.fileno(), 1),
+                   (os.POSIX_SPAWN_DUP2, errors.fileno(), 2)]
         start = time.perf_counter()
-        done = subprocess.run(["/usr/bin/time", "-f", "%M %U %S", "-o", report.name] + argv,
-                              env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        pid = os.posix_spawnp(argv[0], argv, env, file_actions=actions)
+        _, status, usage = os.wait4(pid, 0)
         wall = time.perf_counter() - start
-        if done.returncode != expected:
+        code = os.waitstatus_to_exitcode(status)
+        if code != expected:
+            errors.seek(0)
             sys.exit("measure.py: %s ended with %d (expected %d): %s" % (
-                " ".join(argv), done.returncode, expected,
-                done.stderr.decode("utf-8", "replace").strip()[-500:]))
-        fields = report.read().split()
-    peak_kb, user, system = int(fields[-3]), float(fields[-2]), float(fields[-1])
-    return wall, user + system, peak_kb
+                " ".join(argv), code, expected,
+                errors.read().decode("utf-8", "replace").strip()[-500:]))
+    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
 
 
 def page_digest(tree):
@@ -114,10 +140,50 @@ def count_entries(tree):
 
 
 def medians(samples):
-    """name -> [(wall, cpu, peak), ...] to name -> {"wall": median, "cpu": median}"""
+    """name -> [(wall, cpu, peak), ...] to name -> {"wall": median, "cpu": median,
+    "wall_min": least, "cpu_min": least}"""
     return {name: {"wall": statistics.median(v[0] for v in values),
-                   "cpu": statistics.median(v[1] for v in values)}
+                   "cpu": statistics.median(v[1] for v in values),
+                   "wall_min": min(v[0] for v in values),
+                   "cpu_min": min(v[1] for v in values)}
             for name, values in samples.items()}
+
+
+def startup(programs, runs):
+    """Start-up alone: `zelkat --version` beside `tree --version`, in rounds;
+    name -> {"wall", "cpu", "wall_min", "cpu_min"}."""
+    commands = {"zelkat --version": [programs.zelkat, "--version"],
+                "tree --version": ["tree", "--version"]}
+    samples = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, argv in commands.items():
+            samples[name].append(run_once(argv, programs.env, 0))
+    return medians(samples)
+
+
+def first_paint(programs, runs):
+    """ms from starting the window program (no argument, so the idle window)
+    to its first painted window, as its ZELKAT_REPORT_FIRST_PAINT hook tells;
+    (median, least). The window is then closed with SIGTERM."""
+    env = dict(programs.window_env)
+    env["ZELKAT_REPORT_FIRST_PAINT"] = "1"
+    times = []
+    for _ in range(runs):
+        start = time.monotonic_ns()
+        process = subprocess.Popen([programs.zelkat], env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
+        painted = None
+        for line in process.stderr:
+            if line.startswith("first paint "):
+                painted = int(line.split()[2])
+                break
+        process.send_signal(signal.SIGTERM)
+        process.stderr.close()
+        process.wait()
+        if painted is None:
+            sys.exit("measure.py: the window program reported no first paint")
+        times.append((painted - start) / 1e6)
+    return statistics.median(times), min(times)
 
 
 def measure_tree(programs, tree, runs):
@@ -262,34 +328,57 @@ def main(argv):
     programs = Programs(build_dir, work_dir)
     plan = []
     for item in argv[3:]:
-        size, runs = item.split(":")
-        plan.append((int(size), int(runs)))
+        label, runs = item.split(":")
+        plan.append((label if label == "sample" else int(label), int(runs)))
     if os.path.exists(programs.opened_log):
         os.remove(programs.opened_log)
 
     cores_before = available_cores()
     results = {}
-    for size, runs in plan:
-        tree = os.path.join(work_dir, "tree-%d" % size)
+    for label, runs in plan:
+        tree = programs.tree_path(label)
         print("measuring %s (%d runs) ..." % (tree, runs), file=sys.stderr, flush=True)
-        results[size] = (measure_tree(programs, tree, runs), runs, count_entries(tree))
+        results[label] = (measure_tree(programs, tree, runs), runs, count_entries(tree))
+    print("measuring start-up and the first paint ...", file=sys.stderr, flush=True)
+    started = startup(programs, STARTUP_RUNS)
+    painted = first_paint(programs, FIRST_PAINT_RUNS)
 
     names = ["floor", "batch", "window", "tree -H"]
     print()
     print("Wall time, median (s); CPU = user + system, median (s); peak = max. resident set (MB)")
     print("%-9s %5s  " % ("entries", "runs") + "".join("%-22s" % n for n in names)
           + "batch/floor  window/batch  tree/floor")
-    for size, (result, runs, entries) in results.items():
+    for label, (result, runs, entries) in results.items():
         cells = "".join("%6.3f cpu %6.3f      " % (result[n]["wall"], result[n]["cpu"])
                         for n in names)
         print("%-9d %5d  %s%8.2f     %8.2f     %8.2f" % (
             entries, runs, cells, result["batch"]["wall"] / result["floor"]["wall"],
             result["window"]["wall"] / result["batch"]["wall"],
             result["tree -H"]["wall"] / result["floor"]["wall"]))
+    small = [label for label in results if label == "sample" or label <= SMALL_ROWS]
+    if small:
+        print("Small trees, least of the runs (ms): the start of a process is most of a run")
+        print("%-9s %5s  " % ("entries", "runs") + "".join("%-22s" % n for n in names)
+              + "batch/floor  batch/tree")
+        for label in small:
+            result, runs, entries = results[label]
+            cells = "".join("%6.2f cpu %6.2f      " % (result[n]["wall_min"] * 1000,
+                                                       result[n]["cpu_min"] * 1000)
+                            for n in names)
+            print("%-9d %5d  %s%8.2f     %8.2f" % (
+                entries, runs, cells, result["batch"]["wall_min"] / result["floor"]["wall_min"],
+                result["batch"]["wall_min"] / result["tree -H"]["wall_min"]))
     print("%-9s %5s  " % ("peak MB", "") + "".join("%-22s" % n for n in names))
-    for size, (result, runs, entries) in results.items():
+    for label, (result, runs, entries) in results.items():
         print("%-9d %5s  %s" % (entries, "", "".join("%8.1f              " % result[n]["peak_mb"]
                                                      for n in names)))
+    print()
+    print("Start-up alone, %d runs (ms): median, least; CPU median" % STARTUP_RUNS)
+    for name, values in started.items():
+        print("  %-20s %7.2f %7.2f   cpu %6.2f" % (name, values["wall"] * 1000,
+                                                  values["wall_min"] * 1000, values["cpu"] * 1000))
+    print("Window, from the start to the first painted window (offscreen), %d runs (ms): "
+          "median %.1f, least %.1f" % (FIRST_PAINT_RUNS, painted[0], painted[1]))
 
     print()
     print("Load average of the machine after the timed runs: %s" % " ".join(
@@ -302,22 +391,37 @@ def main(argv):
     print("ratios are shown beside the wall ratios for that reason.)")
     print()
     print("Goals (wall ratios are the goals; CPU ratios show the extra work of the reader threads)")
-    sizes = sorted(results)
-    goal_sizes = [size for size in sizes if size >= 100000] or sizes[-1:]
-    for size in goal_sizes:
+    if "sample" in results:
+        at = results["sample"][0]
+        print(ratio_line("batch/floor, wall, least, sample site",
+                         at["batch"]["wall_min"] / at["floor"]["wall_min"],
+                         GOAL_BATCH_FLOOR_SAMPLE))
+        print(ratio_line("batch/tree -H, wall, least, sample site",
+                         at["batch"]["wall_min"] / at["tree -H"]["wall_min"],
+                         GOAL_BATCH_TREE_SAMPLE))
+    sizes = sorted(label for label in results if label != "sample")
+    for size in sizes:
         at = results[size][0]
+        if size >= 100000:
+            goal = GOAL_BATCH_FLOOR
+        elif size >= 10000:
+            goal = GOAL_BATCH_FLOOR_10K
+        else:
+            continue
         print(ratio_line("batch/floor, wall, %d entries" % size,
-                         at["batch"]["wall"] / at["floor"]["wall"], GOAL_BATCH_FLOOR))
+                         at["batch"]["wall"] / at["floor"]["wall"], goal))
         print("  %-44s %8.2f" % ("batch/floor, cpu, %d entries" % size,
                                   at["batch"]["cpu"] / at["floor"]["cpu"]))
     if 1000000 not in results:
         print("  batch/floor, 1000000 entries: not run (bench/run.sh --1m)")
     for size in sizes:
+        if size not in GOAL_WINDOW_BATCH:
+            continue
         result = results[size][0]
-        goal = GOAL_WINDOW_BATCH_SMALL if size <= SMALL_TREE else GOAL_WINDOW_BATCH
         for kind in ("wall", "cpu"):
             print(ratio_line("window/batch, %s, %d entries" % (kind, size),
-                             result["window"][kind] / result["batch"][kind], goal))
+                             result["window"][kind] / result["batch"][kind],
+                             GOAL_WINDOW_BATCH[size]))
     largest = sizes[-1]
     peak = max(results[largest][0]["batch"]["peak_mb"], results[largest][0]["window"]["peak_mb"])
     label = "peak memory (batch, window), %d entries" % largest
@@ -330,7 +434,7 @@ def main(argv):
     pages = make_large_pages(work_dir)
     stop_tree = os.path.join(work_dir, "tree-%d" % largest)
     stops = [("batch, Ctrl-C, middle of a %d-entry tree" % size,
-              os.path.join(work_dir, "tree-%d" % size)) for size in sizes]
+              os.path.join(work_dir, "tree-%d" % size)) for size in sizes if size >= 10000]
     stops += [("batch, Ctrl-C, middle of a 200 MB page of lines", pages["lines"]),
               ("batch, Ctrl-C, middle of a 200 MB one-line page", pages["oneline"])]
     worst_of_all = 0.0
