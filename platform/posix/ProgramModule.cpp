@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ Status ProgramFolder(std::string& folder) {
     for (;;) {
         const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
         if (length < 0)
-            return Failure(std::string("cannot find the program file: /proc/self/exe: ") +
-                           std::strerror(errno));
+            return Failure(SystemError(FailureKind::Other, "cannot find the program file",
+                                       "/proc/self/exe", errno));
         if (static_cast<std::size_t>(length) < buffer.size()) {
             folder = ParentFolder(std::string(buffer.data(), static_cast<std::size_t>(length)));
             return Succeeded();
@@ -39,9 +39,12 @@ Status LoadProgramModule(const std::string& pathFromProgram, const char* entryNa
     // Every symbol bound now: a module that does not fit fails here, with the
     // reason, and not halfway through its work.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) return Failure(std::string("cannot load ") + path + ": " + dlerror());
+    if (!module)
+        // The system's text names the module: "PATH: cannot open shared object file: ..."
+        return Failure(
+            PlainError(FailureKind::Other, path, std::string("cannot load ") + dlerror()));
     void* symbol = dlsym(module, entryName);
-    if (!symbol) return Failure(path + ": no " + entryName + ": " + dlerror());
+    if (!symbol) return Failure(PlainError(FailureKind::Other, path, dlerror()));
     entry = reinterpret_cast<ModuleMain>(symbol);
     return Succeeded();
 }
