@@ -40,7 +40,7 @@ cleanup() {
 }
 trap cleanup EXIT
 echo "wine prefix: $WINEPREFIX"
-"$wine" wineboot --init </dev/null >"${scratch}/wineboot.log" 2>&1
+timeout 600 "$wine" wineboot --init </dev/null >"${scratch}/wineboot.log" 2>&1
 "$wineserver" -w
 
 # A Unix path as wine's Z: drive shows it.
@@ -48,12 +48,13 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # --- the core tests ------------------------------------------------------------
 echo "=== core tests under wine"
-(cd build-windows/tests && "$wine" zelkat_core_tests.exe </dev/null)
+(cd build-windows/tests && timeout 1800 "$wine" zelkat_core_tests.exe </dev/null)
 
 # --- the conversion, character by character -----------------------------------
 echo "=== conversion to Shift_JIS: Linux and Windows builds"
 build/tests/zelkat_text_out_table >"${scratch}/table-linux.txt"
-"$wine" build-windows/tests/zelkat_text_out_table.exe </dev/null | tr -d '\r' >"${scratch}/table-windows.txt"
+timeout 600 "$wine" build-windows/tests/zelkat_text_out_table.exe </dev/null |
+  tr -d '\r' >"${scratch}/table-windows.txt"
 if ! cmp -s "${scratch}/table-linux.txt" "${scratch}/table-windows.txt"; then
   echo "the conversions differ (< Linux, > Windows):" >&2
   diff "${scratch}/table-linux.txt" "${scratch}/table-windows.txt" | head -40 >&2
@@ -123,7 +124,7 @@ same_page() {
       rm -f "${tree}/zel_index.html"
       build/app/zelkat "${options[@]}" "$tree"
       mv "${tree}/zel_index.html" "${scratch}/linux.html"
-      "$wine" build-windows/app/zelkat.exe "${options[@]}" "$argument" </dev/null
+      timeout 300 "$wine" build-windows/app/zelkat.exe "${options[@]}" "$argument" </dev/null
       compared=$((compared + 1))
       if cmp -s "${tree}/zel_index.html" "${scratch}/linux.html"; then
         echo "same page: $(basename "$tree") --layout $layout $files (via $argument)"
@@ -153,30 +154,36 @@ echo "${compared} pages compared: $((compared - failed)) passed, ${failed} faile
 # On a virtual display: a run from the command line writes the page the Linux
 # build writes, opens the folder and ends with 0; while one copy runs, a
 # second is refused with the message and ends with 1. What would be shown or
-# opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing waits for a person.
+# opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing waits for a
+# person. Every copy has a time limit, and a window that does not show in
+# time fails the check. Both builds write into copies of the sample site.
 echo "=== the window under wine"
 # Wine's desktop was started without a display: it starts again with one.
 "$wineserver" -k >/dev/null 2>&1 || true
 "$wineserver" -w
 cp -r sample/site "${scratch}/window-site"
 rm -f "${scratch}/window-site/zel_index.html"
-build/app/zelkat --batch --quiet sample/site >/dev/null
-cp sample/site/zel_index.html "${scratch}/linux-window.html"
-rm -f sample/site/zel_index.html
+cp -r "${scratch}/window-site" "${scratch}/linux-site"
+build/app/zelkat --batch --quiet "${scratch}/linux-site" >/dev/null
 export ZELKAT_DESKTOP_LOG
 ZELKAT_DESKTOP_LOG="$(windows_path "${scratch}/desktop.txt")"
-xvfb-run -a bash -c '
+timeout 900 xvfb-run -a bash -c '
   wine="$1" program="$2" site="$3" scratch="$4"
-  "$wine" "$program" "$site" </dev/null && echo "$?" >"$scratch/run-status" || echo "$?" >"$scratch/run-status"
+  timeout 300 "$wine" "$program" "$site" </dev/null && echo "$?" >"$scratch/run-status" || echo "$?" >"$scratch/run-status"
   # A copy without an argument stays open; the second is started once the
   # first one'"'"'s window is on the display, so it holds the program'"'"'s mutex.
-  "$wine" "$program" </dev/null &
+  timeout 300 "$wine" "$program" </dev/null &
   first=$!
-  for attempt in $(seq 600); do
-    xwininfo -root -tree 2>/dev/null | grep -q "HTML" && break
+  shown=no
+  for attempt in $(seq 1200); do
+    if xwininfo -root -tree 2>/dev/null | grep -q "HTML"; then shown=yes; break; fi
+    kill -0 "$first" 2>/dev/null || break
     sleep 0.05
   done
-  "$wine" "$program" </dev/null 2>"$scratch/second-err" && echo 0 >"$scratch/second-status" || echo "$?" >"$scratch/second-status"
+  echo "$shown" >"$scratch/window-shown"
+  if [ "$shown" = yes ]; then
+    timeout 120 "$wine" "$program" </dev/null 2>"$scratch/second-err" && echo 0 >"$scratch/second-status" || echo "$?" >"$scratch/second-status"
+  fi
   kill "$first" 2>/dev/null || true
 ' window-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/window-site")" "$scratch"
 "$wineserver" -k >/dev/null 2>&1 || true
@@ -185,10 +192,12 @@ expect() {
   if [ "$2" = "$3" ]; then echo "window: $1"; else
     echo "window: $1: expected [$3], got [$2]" >&2; window_failures=$((window_failures + 1)); fi
 }
-expect "a command-line run ends with 0" "$(cat "${scratch}/run-status")" 0
+expect "a command-line run ends with 0" "$(cat "${scratch}/run-status" 2>/dev/null)" 0
 expect "its page is the Linux build's" \
-  "$(cmp -s "${scratch}/window-site/zel_index.html" "${scratch}/linux-window.html" && echo same)" same
+  "$(cmp -s "${scratch}/window-site/zel_index.html" "${scratch}/linux-site/zel_index.html" && echo same)" same
 expect "the folder is opened" "$(grep -cxF "open $(windows_path "${scratch}/window-site")" "${scratch}/desktop.txt")" 1
-expect "a second copy ends with 1" "$(cat "${scratch}/second-status")" 1
+expect "a copy without an argument shows its window within a minute" \
+  "$(cat "${scratch}/window-shown" 2>/dev/null)" yes
+expect "a second copy ends with 1" "$(cat "${scratch}/second-status" 2>/dev/null)" 1
 expect "a second copy says so" "$(grep -cxF 'message 複数起動は出来ません' "${scratch}/desktop.txt")" 1
 [ "$window_failures" -eq 0 ]

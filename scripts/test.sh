@@ -137,14 +137,14 @@ stage "fuzz: configure" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebIn
 stage "fuzz: build" cmake --build build-fuzz --parallel "$jobs"
 
 # run_fuzzer NAME: NAME's seed corpus (fuzz/corpus/NAME) plus what earlier
-# runs found (fuzz/corpus-work/NAME, not checked in); a crash input is kept in
+# runs found (build-fuzz/corpus-work/NAME); a crash input is kept in
 # build-fuzz/artifacts/ and its path printed by libFuzzer.
 run_fuzzer() {
   local name="$1"
-  mkdir -p "fuzz/corpus-work/${name}" build-fuzz/artifacts
+  mkdir -p "build-fuzz/corpus-work/${name}" build-fuzz/artifacts
   "build-fuzz/fuzz/${name}_fuzzer" -max_total_time="$fuzz_seconds" -timeout=20 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/ \
-    "fuzz/corpus-work/${name}" "fuzz/corpus/${name}"
+    "build-fuzz/corpus-work/${name}" "fuzz/corpus/${name}"
 }
 echo "each fuzzer runs for ${fuzz_seconds} s (ZELKAT_FUZZ_SECONDS)"
 for source in fuzz/*_fuzzer.cpp; do

@@ -3,6 +3,7 @@
 #include "core/TestSupport.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -153,6 +154,27 @@ void MakeDeepTree(const std::string& root, int depth, const std::string& name,
         written == content.size();
     CloseHandle(file);
     if (!ok) Fail("cannot write", path);
+}
+
+void MakeEndlessPage(const std::string& path) {
+    const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) Fail("cannot create", path);
+    // Sparse, so that the size takes no disk (where the file system cannot
+    // mark it so, growing it is sparse by itself or fails below).
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = LONGLONG(1) << 40;
+    bool made = false;
+    for (; !made && size.QuadPart >= (LONGLONG(64) << 30); size.QuadPart /= 2)
+        made = SetFilePointerEx(file, size, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    const DWORD reason = GetLastError();
+    CloseHandle(file);
+    if (!made) {
+        SetLastError(reason);
+        Fail("cannot make large", path);
+    }
 }
 
 std::string ReadWholeFile(const std::string& path) {

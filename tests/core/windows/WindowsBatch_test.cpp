@@ -72,7 +72,9 @@ TEST(WindowsBatch, ANonAsciiFolderGivenOnTheCommandLine) {
 
 // Ctrl-Break (and Ctrl-C) stop a run as the stop command does: status 130,
 // the earlier page as it was, no temporary page. The event is sent once the
-// run has begun writing its temporary page.
+// run has begun writing its temporary page; it is then reading a page that
+// takes far longer to read than any event needs to arrive, so it cannot end
+// by itself first, however fast the machine.
 TEST(WindowsBatch, CtrlBreakStopsARunAndKeepsTheEarlierPage) {
     const HANDLE console =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -80,10 +82,12 @@ TEST(WindowsBatch, CtrlBreakStopsARunAndKeepsTheEarlierPage) {
     if (console == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no console to send Ctrl-Break through";
     CloseHandle(console);
     TempDir dir;
-    for (int i = 0; i < 3000; ++i)
-        dir.WriteFile("p" + std::to_string(i / 100) + "\\" + std::to_string(i) + ".html",
-                      "<title>Page " + std::to_string(i) + "</title>\n");
+    dir.WriteFile("a.html", "<title>A</title>\n");
+    MakeEndlessPage(dir / "endless.html");
     dir.WriteFile("zel_index.html", kEarlierPage);
+    const HANDLE changes = FindFirstChangeNotificationW(WideFromUtf8(dir.path()).c_str(), FALSE,
+                                                        FILE_NOTIFY_CHANGE_FILE_NAME);
+    ASSERT_NE(changes, INVALID_HANDLE_VALUE);
 
     std::wstring commandLine = L"\"" + WideFromUtf8(ProgramPath()) + L"\" --batch --quiet \"" +
                                WideFromUtf8(dir.path()) + L"\"";
@@ -92,26 +96,31 @@ TEST(WindowsBatch, CtrlBreakStopsARunAndKeepsTheEarlierPage) {
     PROCESS_INFORMATION process{};
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
                                CREATE_NEW_PROCESS_GROUP, nullptr, nullptr, &startup, &process));
-    // Waits for the temporary page, or for the end of a run that was quicker.
+    // Each change to the folder's names wakes a look for the temporary page
+    // (a missed notice only delays the look by a second), until the run
+    // ends or two minutes pass.
     bool writing = false;
-    while (!writing && WaitForSingleObject(process.hProcess, 1) == WAIT_TIMEOUT) {
-        for (const std::string& name : ListFolder(dir.path()))
-            writing = writing || name.rfind(".zel_index.html.", 0) == 0;
+    const ULONGLONG deadline = GetTickCount64() + 120 * 1000;
+    while (!(writing = HasTemporaryFile(dir.path())) && GetTickCount64() < deadline) {
+        const HANDLE events[] = {changes, process.hProcess};
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE, 1000);
+        if (woke == WAIT_OBJECT_0 + 1) break;  // the run ended
+        if (woke == WAIT_OBJECT_0) FindNextChangeNotification(changes);
     }
+    FindCloseChangeNotification(changes);
     const bool sent = writing && GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
     const DWORD sendError = GetLastError();
-    if (WaitForSingleObject(process.hProcess, 300 * 1000) == WAIT_TIMEOUT)
+    if (WaitForSingleObject(process.hProcess, 60 * 1000) == WAIT_TIMEOUT)
         TerminateProcess(process.hProcess, 124);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    ASSERT_TRUE(writing) << "the run ended before it wrote its page (status " << status << ")";
+    ASSERT_TRUE(writing) << "the run never began its page (status " << status << ")";
     if (!sent) GTEST_SKIP() << "no console to send Ctrl-Break through (error " << sendError << ")";
     EXPECT_EQ(status, 130u);
     EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), kEarlierPage);
-    for (const std::string& name : ListFolder(dir.path()))
-        EXPECT_EQ(name.rfind(".zel_index.html.", 0), std::string::npos);
+    EXPECT_FALSE(HasTemporaryFile(dir.path()));
 }
 
 }  // namespace

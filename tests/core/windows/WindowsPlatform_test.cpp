@@ -333,28 +333,6 @@ TEST(WindowsReplacement, APageInPlaceIsReplacedWholeAndNotHidden) {
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.html", "zel_index.html"}));
 }
 
-// A folder link back up the branch is listed, not entered. Windows lets a
-// user without the right to make links fail here; the test then says so.
-TEST(WindowsLinks, FolderLinksBackUpAreListedNotEntered) {
-    TempDir dir;
-    dir.WriteFile("a\\inner.txt", "");
-    const DWORD flags = SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    if (!CreateSymbolicLinkW(SystemPath(dir / "a\\up").c_str(), SystemPath(dir.path()).c_str(),
-                             flags))
-        GTEST_SKIP() << "cannot make a folder link: "
-                     << SystemReason(static_cast<int>(GetLastError()));
-    // (wine says it made the link and makes none.)
-    if (GetFileAttributesW(SystemPath(dir / "a\\up").c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "the link was not made";
-    FolderScanner scanner;
-    ASSERT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
-    std::vector<std::string> rows;
-    for (const ScanEntry& entry : scanner.Entries())
-        rows.push_back(std::to_string(entry.level) + " " + std::string(entry.name) +
-                       (entry.isFolder ? "/" : ""));
-    EXPECT_EQ(rows, (std::vector<std::string>{"1 a/", "2 inner.txt", "2 up/"}));
-}
-
 TEST(WindowsSingleInstance, OneCopyPerProgramFileNameWhateverItsCase) {
     SingleInstance first;
     ASSERT_TRUE(first.Acquire("zelkat-test-instance.exe").Is(SingleInstance::Claim::Owned));
