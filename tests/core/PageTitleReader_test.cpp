@@ -191,6 +191,7 @@ TEST_F(PageTitleTest, FindsTitleOrFirstHeadingByTheLineRules) {
         {"<title> </title>\n<h1>   </h1>", "MISSING"},
         {"<title>a &amp; b</title>", "a &amp; b"},
         {"<title>x < y</title>", "x < y"},
+        {"<title>x <</title>", "x <"},  // a "<" just before the closing marker
         {"<title>Home</title>\r\n", "Home"},
         {"<ti\rtle>Ho\rme</title>", "Home"},
         {"\x1a<title>Home</title>", "MISSING"},
