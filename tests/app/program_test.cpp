@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 #include "app/WindowSession.h"
 #include "app/WindowTestSupport.h"
@@ -226,6 +227,7 @@ void ProgramTest::lockFolderMustBePrivate() {
     const QString own = base + QStringLiteral("/zelkat-%1").arg(getuid());
 
     std::string folder;
+    errno = ENOENT;  // what an earlier call may have left: making the folder succeeds all the same
     const Status found = SingleInstance::LockFolder(folder);
     QVERIFY2(found.Is(Success::Done), found.error.text.c_str());
     QCOMPARE(QString::fromStdString(folder), own);

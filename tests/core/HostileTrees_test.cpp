@@ -590,10 +590,16 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
         ASSERT_TRUE(child.Wait(60));
         EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
     }
+    // The temporary page it left is no part of the next page, even when
+    // every file is listed.
     dir.WriteFile("long.html", "<title>Long</title>\n");  // the next run reads it to its end
-    const auto namesAfterKill = OtherNames(dir.path());
-    ExpectPageWritten(Batch(dir.path()), dir.path(), namesAfterKill);
-    EXPECT_EQ(Links(ReadWholeFile(dir / kPageName)).size(), 1u);
+    const ChildResult next = Batch(dir.path(), {"--all-files"});
+    ASSERT_FALSE(next.timedOut) << Describe(next);
+    EXPECT_EQ(next.status, 0) << Describe(next);
+    const auto links = Links(ReadWholeFile(dir / kPageName));
+    ASSERT_EQ(links.size(), 1u) << "the temporary page of the killed run is listed";
+    EXPECT_EQ(links[0].href, "long.html");
+    EXPECT_EQ(links[0].text, "Long");
 }
 
 // A title line of millions of tags: stripping them must take one walk, not

@@ -294,6 +294,8 @@ TEST_F(PageTitleTest, Iso2022JpMarkersCountOnlyWhereTheirLettersReadAsAscii) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(TitleOf(page + c.lines + "\n"), c.expected);
     }
+    // Kanji to the very end of the page, without a line end.
+    EXPECT_EQ(TitleOf(page + "<title>" + kEsc + "$BF|K\\"), "\x93\xfa\x96\x7b");
 }
 
 TEST_F(PageTitleTest, TitleFitsIn255BytesWithoutCuttingACharacter) {
@@ -309,6 +311,10 @@ TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
     // pass, which must then read the page again from its start.
     const std::string filler = Repeat(Repeat("f", 99) + "\n", 50000);  // 5 MB of lines
     EXPECT_EQ(TitleOfFile("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
+              "\x93\xfa");
+    // The second reading goes to the end again, past its first read.
+    const std::string lines = Repeat(Repeat("l", 99) + "\n", 1000);  // 100 KB of lines
+    EXPECT_EQ(TitleOf(lines + "<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
               "\x93\xfa");
     // And a title far down a page whose charset comes first.
     EXPECT_EQ(TitleOfFile("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
