@@ -1,7 +1,9 @@
 #include "text/NameOrder.h"
 
 #include <algorithm>
-#include <array>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
 #include <string>
 
 #include "text/UpperCaseTable.h"
@@ -9,19 +11,46 @@
 
 namespace {
 
-using UnitTable = std::array<char16_t, 0x10000>;
+// The upper case of the UTF-16 code units: each unit itself, unless the
+// table of pairs maps it. Made a block of 256 units at a time, when a unit of
+// the block is first asked for: a small run meets a few blocks (ASCII, kana,
+// ...), and making all 65,536 units would cost it more than its sorting.
+// Several threads may ask at once.
+class UpperCaseUnits {
+  public:
+    UpperCaseUnits() { Make(0); }  // the block of ASCII, which nearly every name needs
 
-// The upper case of every UTF-16 code unit: itself, unless the table of
-// pairs maps it. Made once, on first use.
-const UnitTable& UpperCaseOfUnits() {
-    static const UnitTable table = [] {
-        UnitTable units;
-        for (std::size_t unit = 0; unit < units.size(); ++unit)
+    char16_t Of(char16_t unit) {
+        if (unit >= 1u << kBlockBits) {
+            const std::size_t block = unit >> kBlockBits;
+            if (!made[block].load(std::memory_order_acquire)) Make(block);
+        }
+        return units[unit];
+    }
+
+  private:
+    static constexpr std::size_t kBlockBits = 8;
+    static constexpr std::size_t kBlocks = 0x10000 >> kBlockBits;
+
+    void Make(std::size_t block) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (made[block].load(std::memory_order_relaxed)) return;
+        const std::size_t first = block << kBlockBits, end = first + (1u << kBlockBits);
+        for (std::size_t unit = first; unit < end; ++unit)
             units[unit] = static_cast<char16_t>(unit);
         for (std::size_t i = 0; i < kUpperCasePairCount; ++i)
-            units[kUpperCasePairs[i].unit] = kUpperCasePairs[i].upper;
-        return units;
-    }();
+            if (kUpperCasePairs[i].unit >= first && kUpperCasePairs[i].unit < end)
+                units[kUpperCasePairs[i].unit] = kUpperCasePairs[i].upper;
+        made[block].store(true, std::memory_order_release);
+    }
+
+    std::mutex mutex;
+    std::atomic<bool> made[kBlocks] = {};
+    char16_t units[0x10000];  // those of the blocks made
+};
+
+UpperCaseUnits& UpperCaseOfUnits() {
+    static UpperCaseUnits table;
     return table;
 }
 
@@ -86,8 +115,8 @@ std::u16string Units(std::string_view name) {
 // UTF-8 form of its number (one to three bytes, surrogates too). That form
 // keeps the order of the numbers, so comparing keys as bytes compares the
 // units, and an ASCII name's key is as long as the name.
-void AppendKey(std::string_view name, const UnitTable& upperCase, std::string& key) {
-    ForEachUnit(name, [&](char16_t unit) { AppendUtf8(key, upperCase[unit]); });
+void AppendKey(std::string_view name, UpperCaseUnits& upperCase, std::string& key) {
+    ForEachUnit(name, [&](char16_t unit) { AppendUtf8(key, upperCase.Of(unit)); });
 }
 
 // The order of two names whose upper-cased units are the same.
@@ -109,7 +138,7 @@ bool NameOrderLess(std::string_view a, std::string_view b) {
 
 std::vector<std::size_t> NameOrderOf(const std::vector<std::string_view>& names) {
     // The keys of all names, one after the other in one string.
-    const UnitTable& upperCase = UpperCaseOfUnits();
+    UpperCaseUnits& upperCase = UpperCaseOfUnits();
     std::vector<std::size_t> start(names.size() + 1, 0);
     std::string keys;
     std::size_t bytes = 0;
