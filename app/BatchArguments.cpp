@@ -1,5 +1,7 @@
 #include "app/BatchArguments.h"
 
+#include "platform/Paths.h"
+
 namespace {
 
 bool ParseLayout(const std::string& value, int& layout) {
@@ -13,6 +15,48 @@ bool ParseLayout(const std::string& value, int& layout) {
         return false;
     }
     return true;
+}
+
+bool ParseCharset(const std::string& value, PageCharset& charset) {
+    if (value == "shift_jis") {
+        charset = PageCharset::ShiftJis;
+    } else if (value == "utf-8") {
+        charset = PageCharset::Utf8;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParsePageForm(const std::string& value, PageForm& form) {
+    if (value == "classic") {
+        form = PageForm::Classic;
+    } else if (value == "modern") {
+        form = PageForm::Modern;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool ParseNameSort(const std::string& value, NameSort& names) {
+    if (value == "ntfs") {
+        names = NameSort::Ntfs;
+    } else if (value == "natural") {
+        names = NameSort::Natural;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The options that take a value.
+bool TakesValue(const std::string& name) {
+    for (const char* option :
+         {"--layout", "--separator", "--exclude", "--charset", "--page", "--order"}) {
+        if (name == option) return true;
+    }
+    return false;
 }
 
 // Splits "--name=value" into its two halves; false for an option without "=".
@@ -68,6 +112,14 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& p
             parsed.settings.htmlOnly = false;
             continue;
         }
+        if (arg == "--folders-first") {
+            parsed.settings.order.foldersFirst = true;
+            continue;
+        }
+        if (arg == "--no-hidden") {
+            parsed.settings.leaveOutHidden = true;
+            continue;
+        }
         if (arg == "--quiet" || arg == "-q") {
             parsed.quiet = true;
             continue;
@@ -77,7 +129,7 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& p
         std::string name = arg;
         std::string value;
         if (!SplitInlineValue(arg, name, value)) {
-            if (name != "--layout" && name != "--separator") {
+            if (!TakesValue(name)) {
                 error = "unknown option '" + arg + "'";
                 return false;
             }
@@ -94,6 +146,28 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& p
             }
         } else if (name == "--separator") {
             parsed.settings.separatorText = value;
+        } else if (name == "--exclude") {
+            if (!IsNamePattern(value)) {
+                error = "--exclude takes a pattern of names, not '" + value +
+                        "' (no folder separators, not empty)";
+                return false;
+            }
+            parsed.settings.excludePatterns.push_back(value);
+        } else if (name == "--charset") {
+            if (!ParseCharset(value, parsed.settings.charset)) {
+                error = "unknown charset '" + value + "' (use shift_jis or utf-8)";
+                return false;
+            }
+        } else if (name == "--order") {
+            if (!ParseNameSort(value, parsed.settings.order.names)) {
+                error = "unknown order '" + value + "' (use ntfs or natural)";
+                return false;
+            }
+        } else if (name == "--page") {
+            if (!ParsePageForm(value, parsed.settings.form)) {
+                error = "unknown page '" + value + "' (use classic or modern)";
+                return false;
+            }
         } else {
             error = "unknown option '" + arg + "'";
             return false;

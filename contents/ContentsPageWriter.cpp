@@ -4,32 +4,15 @@
 
 #include "contents/FolderLevels.h"
 #include "contents/HtmlText.h"
+#include "contents/PageBody.h"
 #include "contents/PageEntries.h"
+#include "contents/PageFrame.h"
 #include "contents/TitleReadAhead.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
 #include "platform/ShiftJisConverter.h"
 
 namespace {
-
-// Fixed texts of the page, in Shift_JIS.
-constexpr std::string_view kUnknownTitleOpen = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x95\x73\x96\xBE(";
-constexpr std::string_view kOtherFileOpen =
-    "HTML\x88\xC8\x8A\x4F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B(";
-constexpr std::string_view kFolderOpen = "\x81\xA1\x83\x74\x83\x48\x83\x8B\x83\x5F(";
-
-constexpr std::string_view kFixedLines[9] = {
-    "<HTML>\r\n",
-    "<HEAD>\r\n",
-    "<META http-equiv=\"Content-Type\" content=\"text/html; charset=SHIFT_JIS\">\r\n",
-    "<META http-equiv=\"Content-Style-Type\" content=\"text/css\">\r\n",
-    "<TITLE>Zelkat</TITLE>\r\n",
-    "</HEAD>\r\n",
-    "<BODY>\r\n",
-    "</BODY>\r\n",
-    "</HTML>\r\n",
-};
-constexpr int kLastLineBeforeBody = 7;
 
 // The href of the folders on the branch that leads to the current entry:
 // each folder name encoded and followed by "/". Made again only when the
@@ -59,60 +42,6 @@ class BranchHref {
     std::string prefix;
 };
 
-// The body as it is made: lines ended by CR LF in the vertical layouts, links
-// joined by the separator in the horizontal one. Collected in pieces that
-// are moved into the page file as they fill, so a large tree does not hold
-// its whole body in memory.
-class PageBody {
-  public:
-    PageBody(int layout, const std::string& separatorText)
-        : vertical(layout == LAYOUT_VERTICAL_FLAT || layout == LAYOUT_VERTICAL_INDENTED),
-          indented(layout == LAYOUT_VERTICAL_INDENTED),
-          separator(separatorText) {}
-
-    bool Indented() const { return indented; }
-
-    /// Starts a line for an entry at `level`: "<div" and its indent in the
-    /// vertical layouts, the separator before every link but the first in
-    /// the horizontal one.
-    void BeginLine(std::size_t level) {
-        if (vertical) {
-            text += "<div";
-            if (indented) {
-                text += " style = \"text-indent:";
-                text += std::to_string(2 * static_cast<long long>(level) - 2);
-                text += "em\"";
-            }
-            text += '>';
-        } else if (linked) {
-            text += separator;
-        }
-        linked = true;
-    }
-
-    void Add(std::string_view piece) { text.append(piece.data(), piece.size()); }
-
-    void EndLine() {
-        if (vertical) text += "</div>\r\n";
-    }
-
-    /// Moves the collected text into `page` once it has grown to `atLeast`
-    /// bytes.
-    Status MoveTo(ReplacementFile& page, std::size_t atLeast = 0) {
-        if (text.size() < atLeast) return Succeeded();
-        Status written = page.Append(text);
-        text.clear();
-        return written;
-    }
-
-  private:
-    bool vertical;
-    bool indented;
-    const std::string& separator;
-    std::string text;
-    bool linked = false;  // a link has been written (horizontal layout)
-};
-
 // Size of the pieces of the body handed to the page file.
 constexpr std::size_t kBodyPiece = 64 * 1024;
 
@@ -134,34 +63,39 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         return Result<PageOutcome>{PageOutcome::Failed, std::move(error)};
     };
 
+    const ContentsSettings& settings = job.settings;
+    const PageCharset charset = settings.charset;
+    const PageFrame& frame = FrameOf(settings.form, charset);
     ShiftJisConverter converter;
-    const std::string separator = SeparatorText(job.settings.separatorText, converter);
+    const std::string separator = SeparatorText(settings.separatorText, converter, charset);
 
     ReplacementFile page(job.folderPath, kContentsPageName);
     const Status opened = page.Open();
     if (!opened.Is(Success::Done)) return failed(opened.error);
 
     BranchHref branchHref;
-    PageBody body(job.settings.layout, separator);
+    PageBody body(settings.layout, settings.form, separator);
     std::string title;
 
     // The fixed lines before the body go out first; the body follows in
     // pieces, then the closing lines. The stop request is tested before
     // each fixed line.
-    auto writeFixedLines = [&](int first, int last) -> Result<PageOutcome> {
-        for (int line = first; line <= last; ++line) {
+    auto writeFixedLines = [&](const std::vector<std::string_view>& lines) -> Result<PageOutcome> {
+        for (std::string_view line : lines) {
             if (StopRequested(stop)) return stopped;
-            Status written = page.Append(kFixedLines[line - 1]);
+            Status written = page.Append(line);
             if (!written.Is(Success::Done)) return failed(std::move(written.error));
         }
         return {PageOutcome::Written, {}};
     };
-    const Result<PageOutcome> opening = writeFixedLines(1, kLastLineBeforeBody);
+    const Result<PageOutcome> opening = writeFixedLines(frame.head);
     if (!opening.Is(PageOutcome::Written)) return opening;
 
     // The titles are read ahead on other threads, in the order they are
     // needed; the lines still go out one by one in scan order.
-    TitleReadAhead titles(job.folderPath, entries, stop, job.titleReading);
+    TitleReading reading = job.titleReading;
+    reading.charset = charset;
+    TitleReadAhead titles(job.folderPath, entries, stop, std::move(reading));
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const ScanEntry& entry = entries[index];
         if (StopRequested(stop)) return stopped;
@@ -179,8 +113,8 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
                 body.Add("<a href=\"");
                 body.Add(branchHref.Prefix());
                 body.Add("\">");
-                body.Add(kFolderOpen);
-                body.Add(NameLinkText(name, converter));
+                body.Add(frame.folderOpen);
+                body.Add(NameLinkText(name, converter, charset));
                 body.Add(")</a>");
                 body.EndLine();
             }
@@ -192,9 +126,9 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         if (IsLeftOut(entry)) continue;
 
         const bool isHtml = IsHtmlName(name);
-        if (!isHtml && job.settings.htmlOnly) continue;
+        if (!isHtml && settings.htmlOnly) continue;
 
-        std::string_view linkOpen = kOtherFileOpen;
+        std::string_view linkOpen = frame.otherFileOpen;
         bool titleFound = false;
         if (isHtml) {
             const Result<TitleOutcome> read = titles.Take(index, title);
@@ -203,7 +137,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
                     titleFound = true;
                     break;
                 case TitleOutcome::Missing:
-                    linkOpen = kUnknownTitleOpen;
+                    linkOpen = frame.unknownTitleOpen;
                     break;
                 case TitleOutcome::Failed:
                     return failed(read.error);
@@ -221,16 +155,17 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
             body.Add(TitleLinkText(title));
         } else {
             body.Add(linkOpen);
-            body.Add(NameLinkText(name, converter));
+            body.Add(NameLinkText(name, converter, charset));
             body.Add(")");
         }
         body.Add("</a>");
         body.EndLine();
     }
 
+    body.Finish();
     Status moved = body.MoveTo(page);
     if (!moved.Is(Success::Done)) return failed(std::move(moved.error));
-    const Result<PageOutcome> closing = writeFixedLines(kLastLineBeforeBody + 1, 9);
+    const Result<PageOutcome> closing = writeFixedLines(frame.tail);
     if (!closing.Is(PageOutcome::Written)) return closing;
     const Status committed = page.Commit();
     if (!committed.Is(Success::Done)) return failed(committed.error);

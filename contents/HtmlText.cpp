@@ -52,7 +52,7 @@ std::string HrefPiece(std::string_view name) {
     return piece;
 }
 
-std::string NameLinkText(std::string_view name, ShiftJisConverter& converter) {
+std::string NameLinkText(std::string_view name, ShiftJisConverter& converter, PageCharset charset) {
     // Markup characters are ASCII and read the same in UTF-8 and Shift_JIS, so
     // they are escaped before the conversion; the references that the
     // conversion writes for characters Shift_JIS lacks then stay references.
@@ -77,7 +77,7 @@ std::string NameLinkText(std::string_view name, ShiftJisConverter& converter) {
                 break;
         }
     }
-    return converter.ToShiftJis(escaped, SourceEncoding::Utf8);
+    return converter.ToPageText(escaped, SourceEncoding::Utf8, charset);
 }
 
 std::string TitleLinkText(std::string_view convertedTitle) {
@@ -96,7 +96,8 @@ std::string TitleLinkText(std::string_view convertedTitle) {
     return text;
 }
 
-std::string SeparatorText(std::string_view typed, ShiftJisConverter& converter) {
+std::string SeparatorText(std::string_view typed, ShiftJisConverter& converter,
+                          PageCharset charset) {
     if (typed.empty()) return " ";
-    return converter.ToShiftJis(typed, SourceEncoding::Utf8);
+    return converter.ToPageText(typed, SourceEncoding::Utf8, charset);
 }

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr size_t npos = std::string::npos;
-// A title takes at most this many bytes of Shift_JIS.
+// A title takes at most this many bytes of Shift_JIS (characters of UTF-8).
 constexpr std::size_t kTitleLimit = 255;
 // Buffers grown beyond this by one huge title line are given back after it.
 constexpr size_t kLargeBuffer = 256u << 10;
@@ -170,6 +170,9 @@ SourceEncoding TitleEncoding(CharsetLabel label) {
 }  // namespace
 
 struct PageTitleReader::Impl {
+    explicit Impl(PageCharset titleCharset) : charset(titleCharset) {}
+
+    const PageCharset charset;
     ShiftJisConverter converter;
     PageFile page;
     TextLineReader lines;
@@ -248,14 +251,14 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const StopRequest& stop
         if (!text.empty()) break;
     }
 
-    title = converter.ToShiftJis(text, TitleEncoding(label), kTitleLimit);
+    title = converter.ToPageText(text, TitleEncoding(label), charset, kTitleLimit);
     // A NUL byte ends the title, as it ends the text of a C string.
     const size_t nul = title.find('\0');
     if (nul != npos) title.resize(nul);
     return {TitleOutcome::Found, {}};
 }
 
-PageTitleReader::PageTitleReader() : impl(std::make_unique<Impl>()) {}
+PageTitleReader::PageTitleReader(PageCharset charset) : impl(std::make_unique<Impl>(charset)) {}
 
 PageTitleReader::~PageTitleReader() = default;
 

@@ -7,6 +7,7 @@
 
 #include "base/Result.h"
 #include "base/StopRequest.h"
+#include "text/PageCharset.h"
 
 class ByteSource;
 class PageFolder;
@@ -24,14 +25,16 @@ enum class TitleOutcome {
 /// One object per thread.
 class PageTitleReader {
   public:
-    PageTitleReader();
+    /// Titles come out in `charset`: the page's character set.
+    explicit PageTitleReader(PageCharset charset = PageCharset::ShiftJis);
     ~PageTitleReader();
     PageTitleReader(const PageTitleReader&) = delete;
     PageTitleReader& operator=(const PageTitleReader&) = delete;
 
     /// Finds the page's declared charset, then its title or first level 1-3
     /// heading, strips inner tags, trims half-width spaces and converts the
-    /// text to Shift_JIS (at most 255 bytes) into `title`. `stop` is polled
+    /// text into `title`: Shift_JIS of at most 255 bytes, or UTF-8 of at
+    /// most 255 characters. `stop` is polled
     /// before every line. A failure's error names the page and the reason.
     Result<TitleOutcome> Read(const std::string& path, const StopRequest& stop, std::string& title);
     /// The same for the page that `page` holds (a page on the disk, or one

@@ -97,6 +97,7 @@ class TitleReadAhead::Shared {
           window(std::max<std::size_t>(1, reading.window)),
           chunk(std::clamp<std::size_t>(window / 8, 1, 16)),
           refill(std::max<std::size_t>(1, window / 2)),
+          writersReader(reading.charset),
           slots(window),
           branch(folder) {}
 
@@ -273,7 +274,7 @@ void TitleReadAhead::Shared::ReadClaimed(std::unique_lock<std::mutex>& lock, std
 }
 
 void TitleReadAhead::Shared::ReadAhead() {
-    PageTitleReader reader;
+    PageTitleReader reader(reading.charset);
     std::unique_lock<std::mutex> lock(mutex);
     while (!quit && !StopRequested()) {
         std::size_t first;

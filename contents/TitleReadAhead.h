@@ -38,6 +38,8 @@ struct TitleReading {
     /// while fewer than this many pages lie between it and the writer's.
     /// Bounds the titles held and the folders kept open. At least 1.
     std::size_t window = 256;
+    /// The character set the titles are wanted in: the page's.
+    PageCharset charset = PageCharset::ShiftJis;
     /// For tests: called on the thread that reads a page, just before the
     /// page is opened, with the page's index in the entries.
     std::function<void(std::size_t entry)> beforeRead;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "text/NameOrder.h"
+#include "text/ListingOrder.h"
 
 Status DirectoryEnumeration::Open(const std::string& folder) {
     return DiskFolders().List(folder, *this);
@@ -17,7 +17,9 @@ void DirectoryEnumeration::Take(std::vector<DirectoryItem> names, const FolderId
     position = 0;
     listedKnown = identity != nullptr;
     if (identity) listed = *identity;
-    SortByName(items, [](const DirectoryItem& item) -> std::string_view { return item.name; });
+    SortListing(
+        items, order, [](const DirectoryItem& item) -> std::string_view { return item.name; },
+        [](const DirectoryItem& item) { return item.isFolder; });
 }
 
 bool DirectoryEnumeration::ListedIdentity(FolderIdentity& identity) const {

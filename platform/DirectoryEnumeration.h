@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Result.h"
+#include "text/ListingOrder.h"
 
 /// Identity of a folder on disk, used to notice folder links that loop.
 struct FolderIdentity {
@@ -21,20 +22,26 @@ struct FolderIdentity {
 /// looked up to see where they lead.
 struct DirectoryItem {
     std::string name;
-    bool isFolder = false;       ///< a folder, or a link that leads to one
-    bool listedAsFile = false;   ///< the listing called it a regular file (so not a link)
+    bool isFolder = false;      ///< a folder, or a link that leads to one
+    bool listedAsFile = false;  ///< the listing called it a regular file (so not a link)
+    /// Hidden: a name that starts with "." (POSIX), or marked hidden or system (Windows).
+    bool hidden = false;
     bool identityKnown = false;  ///< `identity` was read: a link or a name of unknown kind
     FolderIdentity identity;     ///< of the folder it leads to, when identityKnown
 };
 
 /// The names of one folder, delivered one by one: ".", ".." and every other
-/// name, sorted as NTFS lists them (text/NameOrder.h). A FolderSource fills it; the folder is
+/// name, sorted in the order set (NTFS order unless asked otherwise, see
+/// text/ListingOrder.h). A FolderSource fills it; the folder is
 /// read whole and closed again at once, so a deep walk holds no file
 /// descriptors.
 class DirectoryEnumeration {
   public:
     /// Reads the names of `folder` on the disk (as DiskFolders lists it).
     Status Open(const std::string& folder);
+    /// The order the names of the next listings are sorted in: NTFS order
+    /// unless set.
+    void SetOrder(const ListingOrder& listingOrder) { order = listingOrder; }
     /// Takes `names` as the listing of a folder, in place of what it held,
     /// and sorts them; `identity` is the folder's own when known (nullptr
     /// when it could not be read).
@@ -53,6 +60,7 @@ class DirectoryEnumeration {
     std::size_t position = 0;
     FolderIdentity listed;
     bool listedKnown = false;
+    ListingOrder order;
 };
 
 /// Where folders are listed: the disk, or for tests a tree held in memory.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/PageCharset.h"
+
 /// Encodings that text can be converted from.
 enum class SourceEncoding {
     ShiftJis,   ///< CP932
@@ -12,13 +14,12 @@ enum class SourceEncoding {
     Utf8,
 };
 
-/// Converts text into Shift_JIS (CP932). Each character becomes its CP932
-/// bytes when those bytes read back as the same character, otherwise a
-/// numeric reference "&#xHHHH;"; an input byte that starts no valid sequence
-/// becomes "&#xFFFD;" and decoding goes on with the next byte.
-/// Keeps its conversion handles open between calls (opening them per call is
-/// expensive); no conversion state carries from one call to the next.
-/// Not thread-safe: use one object per thread.
+/// Converts text into Shift_JIS (CP932), or into UTF-8 for a UTF-8 page. Each character becomes its
+/// CP932 bytes when those bytes read back as the same character, otherwise a numeric reference
+/// "&#xHHHH;"; an input byte that starts no valid sequence becomes "&#xFFFD;" and decoding goes on
+/// with the next byte. In UTF-8 every character is itself, and such a byte becomes U+FFFD. Keeps
+/// its conversion handles open between calls (opening them per call is expensive); no conversion
+/// state carries from one call to the next. Not thread-safe: use one object per thread.
 class ShiftJisConverter {
   public:
     ShiftJisConverter();
@@ -30,6 +31,17 @@ class ShiftJisConverter {
     /// never cutting a character or a numeric reference.
     std::string ToShiftJis(std::string_view text, SourceEncoding from,
                            std::size_t limit = std::string::npos);
+
+    /// Converts `text` from `from` into UTF-8: at most `characterLimit` characters.
+    std::string ToUtf8(std::string_view text, SourceEncoding from,
+                       std::size_t characterLimit = std::string::npos);
+
+    /// ToShiftJis or ToUtf8, as `to` says; `limit` counts bytes of Shift_JIS
+    /// or characters of UTF-8.
+    std::string ToPageText(std::string_view text, SourceEncoding from, PageCharset to,
+                           std::size_t limit = std::string::npos) {
+        return to == PageCharset::Utf8 ? ToUtf8(text, from, limit) : ToShiftJis(text, from, limit);
+    }
 
   private:
     struct Impl;

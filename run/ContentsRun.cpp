@@ -7,6 +7,8 @@ namespace {
 Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settings,
                        const std::atomic<bool>& stop, RunObserver& observer) {
     FolderScanner scanner;
+    scanner.LeaveOut(LeftOutNames(settings.excludePatterns, settings.leaveOutHidden));
+    scanner.SetOrder(settings.order);
     std::size_t found = 0;
     scanner.SetEntryObserver([&](const ScanEntry&) { observer.Scanned(++found); });
     const Result<ScanOutcome> scan = scanner.Scan(folder, stop);

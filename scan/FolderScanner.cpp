@@ -85,17 +85,26 @@ bool OnBranch(const Part& part, const std::vector<OpenFolder>& branch,
            });
 }
 
+// What every walk of a scan follows: the names it leaves out (null when
+// none) and the order of each folder's names.
+struct WalkRules {
+    const LeftOutNames* leftOut;
+    ListingOrder order;
+};
+
 // Walks `part` depth first into `out`: the walk of one thread, as a scan
-// without walkers does it. `appended`, when set, is called after each entry
+// without walkers does it. The names that the rules leave out are passed
+// over, and so never entered. `appended`, when set, is called after each entry
 // and may end the walk (false). A splitting part only lists its folder and
 // leaves each subfolder to a part of its own, appended to `part.parts`.
 void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const FolderSource& folders,
-          const std::atomic<bool>& stop,
+          const WalkRules& rules, const std::atomic<bool>& stop,
           const std::function<void(const std::string&)>& beforeListing,
           const std::function<bool(const ScanEntry&)>& appended) {
     if (stop.load(std::memory_order_relaxed)) return;
     std::vector<OpenFolder> branch(1);
     if (beforeListing) beforeListing(part.path);
+    branch.back().listing.SetOrder(rules.order);
     part.listed = folders.List(part.path, branch.back().listing);
     if (!part.listed.Is(Success::Done)) return;  // counts as empty
     branch.back().path = part.path;
@@ -116,6 +125,7 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const Folde
         }
         if (stop.load(std::memory_order_relaxed)) return;
         if (IsDotName(item.name)) continue;
+        if (rules.leftOut && rules.leftOut->LeavesOut(item)) continue;
 
         out.push_back(ScanEntry{level, item.isFolder, item.listedAsFile, names.Keep(item.name)});
         const ScanEntry& entry = out.back();
@@ -140,6 +150,7 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const Folde
         OpenFolder child;
         child.path = JoinPath(current.path, entry.name);
         if (beforeListing) beforeListing(child.path);
+        child.listing.SetOrder(rules.order);
         if (!folders.List(child.path, child.listing).Is(Success::Done))
             continue;  // counts as empty
         child.identityKnown = child.listing.ListedIdentity(child.identity);
@@ -158,11 +169,12 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const Folde
 class Walkers {
   public:
     Walkers(unsigned count, std::size_t startAfter, const FolderSource& source,
-            const std::atomic<bool>& stopFlag,
+            const WalkRules& walkRules, const std::atomic<bool>& stopFlag,
             const std::function<void(const std::string&)>& observer)
         : wanted(count),
           entriesBeforeStart(startAfter),
           folders(source),
+          rules(walkRules),
           stop(stopFlag),
           beforeListing(observer) {
         StartWhenDue();
@@ -214,7 +226,7 @@ class Walkers {
     }
 
     void WalkPart(Part& part) {
-        Walk(part, part.entries, part.names, folders, stop, beforeListing, nullptr);
+        Walk(part, part.entries, part.names, folders, rules, stop, beforeListing, nullptr);
         std::lock_guard<std::mutex> lock(mutex);
         part.state = Part::State::Walked;
         // Its parts go in front of the queue, in their own order.
@@ -273,6 +285,7 @@ class Walkers {
     std::size_t walkedAlone = 0;  // entries the join walked before the threads started
     bool started = false;
     const FolderSource& folders;
+    const WalkRules& rules;
     const std::atomic<bool>& stop;
     const std::function<void(const std::string&)>& beforeListing;
     std::mutex mutex;
@@ -304,10 +317,11 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
     root.path = folder;
     const DiskFolders disk;
     const FolderSource& source = folders ? *folders : disk;
-    Walkers others(walkers, walkersAfter, source, stop, listingObserver);
+    const WalkRules rules{leftOut.Nothing() ? nullptr : &leftOut, order};
+    Walkers others(walkers, walkersAfter, source, rules, stop, listingObserver);
     if (walkers == 0) {
         // One thread: the entries go straight into the list.
-        Walk(root, entries, names, source, stop, listingObserver, appended);
+        Walk(root, entries, names, source, rules, stop, listingObserver, appended);
     } else {
         root.splits = true;
         std::vector<Piece> pieces;

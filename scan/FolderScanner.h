@@ -8,6 +8,7 @@
 
 #include "base/Result.h"
 #include "platform/DirectoryEnumeration.h"
+#include "scan/LeftOutNames.h"
 #include "scan/ScanEntry.h"
 
 /// How a scan ended.
@@ -27,7 +28,8 @@ inline constexpr std::size_t kEntriesBeforeWalkers = 1000;
 
 /// Walks a folder tree depth first into an ordered list of entries: each
 /// folder directly before its contents, one folder's names in the order the
-/// directory listing gives them. The scanned folder itself is not an entry.
+/// directory listing gives them (see SetOrder). The scanned folder itself is
+/// not an entry.
 class FolderScanner {
   public:
     /// Replaces the list with the entries of the whole tree below `folder`.
@@ -55,6 +57,13 @@ class FolderScanner {
     /// held in memory). `source` must outlive the scans.
     void SetFolderSource(const FolderSource& source) { folders = &source; }
 
+    /// Names that the scans leave out at every level (a folder left out is
+    /// not entered); none unless set.
+    void LeaveOut(LeftOutNames leftOutNames) { leftOut = std::move(leftOutNames); }
+
+    /// The order of each folder's names; NTFS order unless set.
+    void SetOrder(const ListingOrder& listingOrder) { order = listingOrder; }
+
     /// The entries of the last scan, in scan order. Their names are kept by
     /// the scanner: valid while it lives, until the next scan.
     const std::vector<ScanEntry>& Entries() const { return entries; }
@@ -76,6 +85,8 @@ class FolderScanner {
   private:
     std::vector<ScanEntry> entries;
     NameStore names;
+    LeftOutNames leftOut;
+    ListingOrder order;
     std::function<void(const ScanEntry&)> entryObserver;
     std::function<void(const std::string&)> listingObserver;
     unsigned walkers = DefaultScanWalkers();

@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth x11-utils fonts-ipafont-gothic imagemagick
   desktop-file-utils tree util-linux librsvg2-bin
+  # the modern page checked as HTML5 and shown in a browser
+  python3-html5lib chromium
   # the Windows build (scripts/test-windows.sh): mingw-w64, wine, the icon
   g++-mingw-w64-x86-64-posix wine64 icoutils
   # the packages (scripts/package.sh, scripts/test-packages.sh)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows build, tested under wine: builds build-windows/zelkat.exe and
 # the core tests with mingw-w64, runs the tests under wine, checks that the
-# conversion to Shift_JIS gives the same bytes as the Linux build's for every
+# conversion to Shift_JIS and to UTF-8 gives the same bytes as the Linux build's for every
 # short sequence of each encoding, and that zelkat.exe --batch writes byte for
 # byte the page the Linux build writes (all three layouts, with and without
 # --all-files) for the sample site, a generated tree of 10,000 entries, a
@@ -111,14 +111,14 @@ ln -s ../c "${trees}/loops/a/sibling"
 ln -s "${trees}/loops" "${trees}/loops/c/root"
 
 # same_page TREE [WINDOWS_ARGUMENT]: both builds' pages of TREE, in every layout,
-# with and without --all-files, must be the same bytes.
+# with and without --all-files, and as a modern UTF-8 page, must be the same bytes.
 compared=0
 failed=0
 same_page() {
   local tree="$1" argument="${2:-$(windows_path "$1")}"
   local layout files
   for layout in flat indented horizontal; do
-    for files in "" --all-files; do
+    for files in "" --all-files "--all-files --charset=utf-8 --page=modern"; do
       local options=(--batch --quiet --layout "$layout" $files)
       [ "$layout" = horizontal ] && options+=(--separator " | ")
       rm -f "${tree}/zel_index.html"

@@ -136,6 +136,13 @@ bool NameOrderLess(std::string_view a, std::string_view b) {
     return TieLess(a, b);
 }
 
+std::string NameOrderKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size());
+    AppendKey(name, UpperCaseOfUnits(), key);
+    return key;
+}
+
 std::vector<std::size_t> NameOrderOf(const std::vector<std::string_view>& names) {
     // The keys of all names, one after the other in one string.
     UpperCaseUnits& upperCase = UpperCaseOfUnits();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -17,6 +18,11 @@
 
 /// True when name `a` comes before name `b`.
 bool NameOrderLess(std::string_view a, std::string_view b);
+
+/// The key that name order compares first, as bytes: the name's UTF-16
+/// units upper-cased, each as the UTF-8 form of its number (so ASCII
+/// letters are upper-cased and every other ASCII byte stays itself).
+std::string NameOrderKey(std::string_view name);
 
 /// The positions of `names` in name order. Each name is upper-cased once, not
 /// at every comparison, so a large folder sorts nearly as fast as bytes do.

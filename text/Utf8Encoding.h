@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 /// Appends `c` in UTF-8: one to four bytes. A surrogate keeps its own three
@@ -21,3 +22,24 @@ inline void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
+
+/// Appends characters in UTF-8, whole characters only, up to a limit of
+/// characters; the same calls as Cp932Writer, for pages written in UTF-8.
+class Utf8Writer {
+  public:
+    Utf8Writer(std::string& target, std::size_t characterLimit)
+        : out(target), limit(characterLimit) {}
+
+    /// Appends the character; false (and nothing appended) when the limit is reached.
+    bool Put(char32_t c) {
+        if (written >= limit) return false;
+        AppendUtf8(out, c);
+        ++written;
+        return true;
+    }
+
+  private:
+    std::string& out;
+    const std::size_t limit;
+    std::size_t written = 0;
+};

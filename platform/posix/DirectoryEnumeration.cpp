@@ -43,6 +43,7 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
             offset += entry->d_reclen;
             DirectoryItem item;
             item.name = entry->d_name;
+            item.hidden = entry->d_name[0] == '.';
             // The listing's kind is taken as it stands: a folder's identity
             // is read when it is listed in turn, from the open folder. Only
             // links and names of unknown kind are looked up, to see where

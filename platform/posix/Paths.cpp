@@ -19,3 +19,9 @@ std::string_view LastPathPart(std::string_view path) {
     const std::string_view::size_type slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
+
+bool NamesIgnoreCase() { return false; }
+
+bool IsNamePattern(std::string_view pattern) {
+    return !pattern.empty() && pattern.find('/') == std::string_view::npos;
+}

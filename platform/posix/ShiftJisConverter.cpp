@@ -9,6 +9,7 @@
 
 #include "text/Cp932Writer.h"
 #include "text/Iso2022JpToEucJp.h"
+#include "text/Utf8Encoding.h"
 
 namespace {
 
@@ -42,9 +43,10 @@ Cp932Table& SharedCp932Table() {
 }
 
 // Decodes `in` with `decoder` (to UTF-32LE) and hands each character to
-// `writer` until it is full. A byte that starts no valid sequence gives one
-// U+FFFD, and decoding goes on with the next byte.
-void Decode(iconv_t decoder, std::string_view in, Cp932Writer& writer) {
+// `writer` (a Cp932Writer or a Utf8Writer) until it is full. A byte that starts no valid sequence
+// gives one U+FFFD, and decoding goes on with the next byte.
+template <class Writer>
+void Decode(iconv_t decoder, std::string_view in, Writer& writer) {
     if (decoder == kNoHandle) {
         // No decoder for this encoding on this system: ASCII still reads as ASCII.
         for (char byte : in) {
@@ -141,8 +143,8 @@ struct ShiftJisConverter::Impl final : Cp932Source {
         return Opened(fromCp932, cp932Opened, "CP932");
     }
 
-    void Convert(std::string_view text, SourceEncoding from, std::string& out, size_t limit) {
-        Cp932Writer writer(out, limit, SharedCp932Table(), *this);
+    template <class Writer>
+    void Convert(std::string_view text, SourceEncoding from, Writer& writer) {
         iconv_t decoder = DecoderFor(from);
         if (from == SourceEncoding::Iso2022Jp) {
             Iso2022JpToEucJp(text, eucJpText);
@@ -170,6 +172,16 @@ std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding 
                                           std::size_t limit) {
     std::string out;
     out.reserve(std::min(text.size(), limit));
-    impl->Convert(text, from, out, limit);
+    Cp932Writer writer(out, limit, SharedCp932Table(), *impl);
+    impl->Convert(text, from, writer);
+    return out;
+}
+
+std::string ShiftJisConverter::ToUtf8(std::string_view text, SourceEncoding from,
+                                      std::size_t characterLimit) {
+    std::string out;
+    out.reserve(std::min(text.size(), characterLimit));
+    Utf8Writer writer(out, characterLimit);
+    impl->Convert(text, from, writer);
     return out;
 }

@@ -28,6 +28,7 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
         DirectoryItem item;
         item.name = Utf8FromWide(found.cFileName);
         const DWORD attributes = found.dwFileAttributes;
+        item.hidden = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
         if (item.name != "." && item.name != "..") {
             // A plain folder is a folder; a link or junction is whatever it
             // leads to (nothing, when it leads nowhere). Folders are opened

@@ -36,3 +36,9 @@ std::string_view LastPathPart(std::string_view path) {
     const std::string_view::size_type separator = LastSeparator(path);
     return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
+
+bool NamesIgnoreCase() { return true; }
+
+bool IsNamePattern(std::string_view pattern) {
+    return !pattern.empty() && pattern.find_first_of("\\/") == std::string_view::npos;
+}

@@ -8,6 +8,7 @@
 
 #include "text/Cp932Writer.h"
 #include "text/Iso2022JpToEucJp.h"
+#include "text/Utf8Encoding.h"
 
 // The characters come from the system's own code pages: 932 (Shift_JIS as
 // Windows has it), 20932 (for JIS X 0212) and UTF-8, read into UTF-16. The
@@ -171,7 +172,8 @@ CodePageCp932Source& SharedCp932Source() {
 
 // Puts the character `c` (kNoCharacter for none) and returns the bytes used,
 // or puts U+FFFD for the first byte alone. 0 when the writer is full.
-std::size_t PutCharacter(Cp932Writer& writer, std::uint16_t c, std::size_t length) {
+template <class Writer>
+std::size_t PutCharacter(Writer& writer, std::uint16_t c, std::size_t length) {
     if (c == kNoCharacter) {
         if (!writer.Put(kReplacementCharacter)) return 0;
         return 1;
@@ -179,7 +181,8 @@ std::size_t PutCharacter(Cp932Writer& writer, std::uint16_t c, std::size_t lengt
     return writer.Put(c) ? length : 0;
 }
 
-void ReadShiftJis(std::string_view in, Cp932Writer& writer, const CodePageTables& tables) {
+template <class Writer>
+void ReadShiftJis(std::string_view in, Writer& writer, const CodePageTables& tables) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     for (std::size_t at = 0; at < in.size();) {
         const unsigned char lead = bytes[at];
@@ -218,7 +221,8 @@ std::uint16_t JisX0212(int row, int column, const CodePageTables& tables) {
     return tables.jisX0212[(row - 1) * kRows + column - 1];
 }
 
-void ReadEucJp(std::string_view in, Cp932Writer& writer, const CodePageTables& tables) {
+template <class Writer>
+void ReadEucJp(std::string_view in, Writer& writer, const CodePageTables& tables) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     auto byteAt = [&](std::size_t at) -> unsigned { return at < in.size() ? bytes[at] : 0; };
     for (std::size_t at = 0; at < in.size();) {
@@ -250,7 +254,8 @@ void ReadEucJp(std::string_view in, Cp932Writer& writer, const CodePageTables& t
     }
 }
 
-void ReadUtf8(std::string_view in, Cp932Writer& writer) {
+template <class Writer>
+void ReadUtf8(std::string_view in, Writer& writer) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
     for (std::size_t at = 0; at < in.size();) {
         const unsigned char lead = bytes[at];
@@ -292,6 +297,28 @@ void ReadUtf8(std::string_view in, Cp932Writer& writer) {
 
 struct ShiftJisConverter::Impl {
     std::string eucJpText;  // ISO-2022-JP input translated to EUC-JP
+
+    // Reads `text` in `from` and hands each character to `writer` (a
+    // Cp932Writer or a Utf8Writer) until it is full.
+    template <class Writer>
+    void Convert(std::string_view text, SourceEncoding from, Writer& writer) {
+        const CodePageTables& tables = Tables();
+        switch (from) {
+            case SourceEncoding::ShiftJis:
+                ReadShiftJis(text, writer, tables);
+                break;
+            case SourceEncoding::EucJp:
+                ReadEucJp(text, writer, tables);
+                break;
+            case SourceEncoding::Iso2022Jp:
+                Iso2022JpToEucJp(text, eucJpText);
+                ReadEucJp(eucJpText, writer, tables);
+                break;
+            case SourceEncoding::Utf8:
+                ReadUtf8(text, writer);
+                break;
+        }
+    }
 };
 
 ShiftJisConverter::ShiftJisConverter() : impl(new Impl) {}
@@ -302,22 +329,16 @@ std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding 
                                           std::size_t limit) {
     std::string out;
     out.reserve(std::min(text.size(), limit));
-    const CodePageTables& tables = Tables();
     Cp932Writer writer(out, limit, SharedCp932Table(), SharedCp932Source());
-    switch (from) {
-        case SourceEncoding::ShiftJis:
-            ReadShiftJis(text, writer, tables);
-            break;
-        case SourceEncoding::EucJp:
-            ReadEucJp(text, writer, tables);
-            break;
-        case SourceEncoding::Iso2022Jp:
-            Iso2022JpToEucJp(text, impl->eucJpText);
-            ReadEucJp(impl->eucJpText, writer, tables);
-            break;
-        case SourceEncoding::Utf8:
-            ReadUtf8(text, writer);
-            break;
-    }
+    impl->Convert(text, from, writer);
+    return out;
+}
+
+std::string ShiftJisConverter::ToUtf8(std::string_view text, SourceEncoding from,
+                                      std::size_t characterLimit) {
+    std::string out;
+    out.reserve(std::min(text.size(), characterLimit));
+    Utf8Writer writer(out, characterLimit);
+    impl->Convert(text, from, writer);
     return out;
 }

@@ -35,6 +35,127 @@ std::vector<Row> Scan(FolderScanner& scanner, const std::string& folder) {
     return Rows(scanner.Entries());
 }
 
+// The paths of the entries, from the scanned folder ("src/a.html").
+std::vector<std::string> Paths(const std::vector<Row>& rows) {
+    std::vector<std::string> branch, paths;
+    for (const auto& [level, name, isFolder] : rows) {
+        branch.resize(level - 1);
+        std::string path;
+        for (const std::string& folder : branch) path += folder + "/";
+        paths.push_back(path + name);
+        if (isFolder) branch.push_back(name);
+    }
+    return paths;
+}
+
+TEST(FolderScanner, LeavesOutNamesThatMatchAPatternWithAllTheyHold) {
+    TempDir dir;
+    for (const char* file : {".git/HEAD", ".git/objects/x.html", "src/.git/config", "src/a.html",
+                             "src/node_modules/lib/b.html", "@eaDir/t.html", "Thumbs.db",
+                             "photo.JPG", "docs/[draft].html", "docs/final.html"})
+        dir.WriteFile(file, "");
+    const std::vector<std::string> all = {".git",
+                                          ".git/HEAD",
+                                          ".git/objects",
+                                          ".git/objects/x.html",
+                                          "@eaDir",
+                                          "@eaDir/t.html",
+                                          "docs",
+                                          "docs/final.html",
+                                          "docs/[draft].html",
+                                          "photo.JPG",
+                                          "src",
+                                          "src/.git",
+                                          "src/.git/config",
+                                          "src/a.html",
+                                          "src/node_modules",
+                                          "src/node_modules/lib",
+                                          "src/node_modules/lib/b.html",
+                                          "Thumbs.db"};
+    auto without = [&](std::vector<std::string> leftOut) {
+        std::vector<std::string> kept;
+        for (const std::string& path : all) {
+            const bool out = std::any_of(leftOut.begin(), leftOut.end(), [&](const std::string& o) {
+                return path == o || path.rfind(o + "/", 0) == 0;
+            });
+            if (!out) kept.push_back(path);
+        }
+        return kept;
+    };
+#ifdef _WIN32
+    const bool ignoresCase = true;
+#else
+    const bool ignoresCase = false;
+#endif  // _WIN32
+    const struct {
+        std::vector<std::string> patterns;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{}, all},
+        {{".git"}, without({".git", "src/.git"})},
+        {{"node_modules", "*.db"}, without({"src/node_modules", "Thumbs.db"})},
+        {{"[@#]*"}, without({"@eaDir"})},
+        {{"[[]draft]*"}, without({"docs/[draft].html"})},
+        {{"*.html"},
+         without({".git/objects/x.html", "@eaDir/t.html", "docs/[draft].html", "docs/final.html",
+                  "src/a.html", "src/node_modules/lib/b.html"})},
+        {{"*.jpg"}, ignoresCase ? without({"photo.JPG"}) : all},
+        {{"*"}, {}},
+    };
+    for (const auto& c : cases) {
+        for (const unsigned walkers : {0u, 2u}) {
+            SCOPED_TRACE(testing::PrintToString(c.patterns) + ", walkers " +
+                         std::to_string(walkers));
+            FolderScanner scanner;
+            scanner.SetWalkers(walkers);
+            scanner.LeaveOut(LeftOutNames(c.patterns, false));
+            std::vector<std::string> listed;
+            scanner.SetListingObserver([&](const std::string& path) { listed.push_back(path); });
+            EXPECT_EQ(Paths(Scan(scanner, dir.path())), c.expected);
+            // A folder left out is not even opened.
+            for (const std::string& path : listed) {
+                for (const std::string& pattern : c.patterns) {
+                    if (pattern == ".git" || pattern == "node_modules") {
+                        EXPECT_EQ(path.find(pattern), std::string::npos) << path;
+                    }
+                }
+            }
+        }
+    }
+}
+
+#ifndef _WIN32
+TEST(FolderScanner, LeavesOutNamesStartingWithADotAsHidden) {
+    TempDir dir;
+    for (const char* file : {".hidden.html", ".config/deep/x.html", "..twodots", "a.html",
+                             "b/.cache/y.html", "b/z.html"})
+        dir.WriteFile(file, "");
+    for (const unsigned walkers : {0u, 2u}) {
+        FolderScanner scanner;
+        scanner.SetWalkers(walkers);
+        scanner.LeaveOut(LeftOutNames({}, true));
+        EXPECT_EQ(Paths(Scan(scanner, dir.path())),
+                  (std::vector<std::string>{"a.html", "b", "b/z.html"}));
+        scanner.LeaveOut(LeftOutNames({"z*"}, true));
+        EXPECT_EQ(Paths(Scan(scanner, dir.path())), (std::vector<std::string>{"a.html", "b"}));
+    }
+}
+#endif  // _WIN32
+
+TEST(FolderScanner, EveryFolderInTheChosenOrder) {
+    TempDir dir;
+    for (const char* file : {"10.html", "9.html", "sub/b2/x", "sub/b10/y", "sub/a.txt", "Z/z"})
+        dir.WriteFile(file, "");
+    for (const unsigned walkers : {0u, 2u}) {
+        FolderScanner scanner;
+        scanner.SetWalkers(walkers);
+        scanner.SetOrder(ListingOrder{NameSort::Natural, true});
+        EXPECT_EQ(Paths(Scan(scanner, dir.path())),
+                  (std::vector<std::string>{"sub", "sub/b2", "sub/b2/x", "sub/b10", "sub/b10/y",
+                                            "sub/a.txt", "Z", "Z/z", "9.html", "10.html"}));
+    }
+}
+
 TEST(FolderScanner, WalksDepthFirstWithLevels) {
     TempDir dir;
     dir.WriteFile("a.html", "");

@@ -1,4 +1,4 @@
-// Prints what the conversion to Shift_JIS makes of every short byte sequence
+// Prints what the conversion to Shift_JIS (and to UTF-8) makes of every short byte sequence
 // of each source encoding, of every Unicode character in UTF-8 and of
 // pseudo-random texts, one line each: "encoding input-hex output-hex". The
 // Linux and the Windows build print the same table when their conversions
@@ -30,6 +30,8 @@ void Line(const char* name, SourceEncoding encoding, const std::string& input,
     if (limit != std::string::npos) line += " limit " + std::to_string(limit);
     line += ' ';
     Hex(converter.ToShiftJis(input, encoding, limit), line);
+    line += " utf-8 ";
+    Hex(converter.ToUtf8(input, encoding, limit), line);
     line += '\n';
     std::fputs(line.c_str(), stdout);
 }

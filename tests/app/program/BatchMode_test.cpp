@@ -37,6 +37,8 @@ TEST(BatchMode, WritesThePageWithTheChosenSettings) {
     } cases[] = {
         {{}, htmlOnlyFlat},
         {{"--all-files"}, flat},
+        // The new options' defaults, named, give the same page.
+        {{"--all-files", "--charset", "shift_jis", "--page=classic", "--order=ntfs"}, flat},
         {{"--layout", "indented", "--all-files"}, GoldenPage("worked_indented.html")},
         {{"--all-files", "--layout=horizontal"}, horizontal},
         {{"--layout", "horizontal", "--all-files", "--separator", " | "},
@@ -57,6 +59,36 @@ TEST(BatchMode, WritesThePageWithTheChosenSettings) {
         EXPECT_EQ(result.err, "");  // no progress bar when stderr is not a terminal
         EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), c.page);
     }
+}
+
+TEST(BatchMode, LeavesOutWhatItIsAskedToAndWritesAModernUtf8Page) {
+    TempDir dir;
+    MakeWorkedExample(dir);
+    dir.WriteFile(".git/objects/page.html", "<title>Object</title>\n");
+    dir.WriteFile("docs/.hidden.html", "<title>Hidden</title>\n");
+    dir.WriteFile("node_modules/x/readme.html", "<title>Module</title>\n");
+    dir.WriteFile("new.html", "<meta charset=\"EUC-JP\"><title>\xbf\xb7\xc3\xe5</title>\n");
+    dir.WriteFile("10.html", "<title>Ten</title>\n");
+    dir.WriteFile("9.html", "<title>Nine</title>\n");
+    const ChildResult result =
+        Zelkat({"--batch", "--exclude", ".git", "--exclude=node_*", "--no-hidden", "--charset",
+                "utf-8", "--page", "modern", "--layout", "indented", "--order", "natural",
+                "--folders-first", dir.path()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string page = ReadWholeFile(dir / "zel_index.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\r\n<html lang=\"ja\">", 0), 0u) << page;
+    EXPECT_NE(page.find("<meta charset=\"utf-8\">"), std::string::npos);
+    EXPECT_NE(page.find("<li><a href=\"new.html\">新着</a></li>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<li><a href=\"docs/a.htm\">タイトル不明(a.htm)</a></li>"),
+              std::string::npos);
+    // Folders first, then the files with numbers by their value.
+    const auto docs = page.find("docs/"), nine = page.find("Nine"), ten = page.find("Ten"),
+               about = page.find("about.html");
+    EXPECT_LT(docs, nine);
+    EXPECT_LT(nine, ten);
+    EXPECT_LT(ten, about);
+    for (const char* leftOut : {".git", "objects", "Object", "Hidden", "node_modules", "Module"})
+        EXPECT_EQ(page.find(leftOut), std::string::npos) << leftOut;
 }
 
 TEST(BatchMode, AFileStandsForItsFolder) {
@@ -108,6 +140,13 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
         {{"--batch", "--layout", "diagonal", dir / "full"}, 2, "unknown layout 'diagonal'"},
         {{"--batch", "--bogus", dir / "full"}, 2, "unknown option '--bogus'"},
         {{"--batch", "--all-files=yes", dir / "full"}, 2, "unknown option '--all-files=yes'"},
+        {{"--batch", "--charset", "latin1", dir / "full"}, 2, "unknown charset 'latin1'"},
+        {{"--batch", "--page=fancy", dir / "full"}, 2, "unknown page 'fancy'"},
+        {{"--batch", "--order", "size", dir / "full"}, 2, "unknown order 'size'"},
+        {{"--batch", "--exclude", "a/b", dir / "full"}, 2, "--exclude takes a pattern"},
+        {{"--batch", "--exclude=", dir / "full"}, 2, "--exclude takes a pattern"},
+        {{"--batch", dir / "full", "--exclude"}, 2, "'--exclude' needs a value"},
+        {{"--batch", "--no-hidden=yes", dir / "full"}, 2, "unknown option '--no-hidden=yes'"},
         {{"--batch", dir / "full", dir / "empty"}, 2, "more than one folder"},
         {{"--batch", dir / "missing"}, 2, dir / "missing: No such file or directory"},
         {{"--batch", dir / "full/a.html/"}, 2, dir / "full/a.html/: Not a directory"},
@@ -149,8 +188,10 @@ TEST(BatchMode, HelpAndVersion) {
     for (const auto& args : {std::vector<std::string>{"--help"}, {"--batch", "-h"}}) {
         const ChildResult help = Zelkat(args);
         EXPECT_EQ(help.status, 0);
-        for (const char* text : {"Usage:", "--batch", "--layout flat|indented|horizontal",
-                                 "--all-files", "--separator TEXT", "--quiet", "Exit status"})
+        for (const char* text :
+             {"Usage:", "--batch", "--layout flat|indented|horizontal", "--all-files",
+              "--separator TEXT", "--exclude PATTERN", "--no-hidden", "--charset shift_jis|utf-8",
+              "--page classic|modern", "--quiet", "Exit status"})
             EXPECT_NE(help.out.find(text), std::string::npos) << text;
         EXPECT_EQ(help.err, "");
     }

@@ -229,6 +229,31 @@ TEST(WindowsNames, OneFolderComesInNtfsOrder) {
     EXPECT_EQ(ScannedNames(dir.path()), expected);
 }
 
+TEST(WindowsNames, HiddenAndSystemFilesAndFoldersAreLeftOutAsHidden) {
+    TempDir dir;
+    for (const char* file :
+         {"plain.html", "hidden.html", "system.html", "secret/inner.html", "open/inner.html"})
+        dir.WriteFile(file, "");
+    const struct {
+        const char* name;
+        DWORD attributes;
+    } marked[] = {{"hidden.html", FILE_ATTRIBUTE_HIDDEN},
+                  {"system.html", FILE_ATTRIBUTE_SYSTEM},
+                  {"secret", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN}};
+    for (const auto& m : marked)
+        ASSERT_TRUE(SetFileAttributesW(SystemPath(dir / m.name).c_str(), m.attributes));
+    FolderScanner scanner;
+    scanner.LeaveOut(LeftOutNames({}, true));
+    ASSERT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
+    std::vector<std::string> names;
+    for (const ScanEntry& entry : scanner.Entries()) names.push_back(std::string(entry.name));
+    EXPECT_EQ(names, (std::vector<std::string>{"open", "inner.html", "plain.html"}));
+    // Exclude patterns ignore letter case here, as the file system does.
+    scanner.LeaveOut(LeftOutNames({"PLAIN.*", "Open"}, false));
+    ASSERT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
+    EXPECT_EQ(scanner.Entries().size(), 4u);
+}
+
 TEST(WindowsPaths, TreesPastMaxPathAreListedReadAndWritten) {
     TempDir dir;
     std::string relative;

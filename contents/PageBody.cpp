@@ -1,0 +1,76 @@
+#include "contents/PageBody.h"
+
+#include "contents/ContentsPageWriter.h"
+#include "platform/ReplacementFile.h"
+
+PageBody::PageBody(int layout, PageForm form, const std::string& separatorText)
+    : vertical(layout == LAYOUT_VERTICAL_FLAT || layout == LAYOUT_VERTICAL_INDENTED),
+      indented(layout == LAYOUT_VERTICAL_INDENTED),
+      nested(indented && form == PageForm::Modern),
+      modern(form == PageForm::Modern),
+      separator(separatorText) {}
+
+void PageBody::BeginLine(std::size_t level) {
+    if (nested) {
+        BeginListItem(level);
+    } else if (vertical) {
+        text += "<div";
+        if (indented) {
+            text += " style = \"text-indent:";
+            text += std::to_string(2 * static_cast<long long>(level) - 2);
+            text += "em\"";
+        }
+        text += '>';
+    } else if (linked) {
+        text += separator;
+    }
+    linked = true;
+}
+
+void PageBody::EndLine() {
+    if (nested) return;  // the item is closed by what comes after it
+    if (vertical) text += "</div>\r\n";
+}
+
+void PageBody::Finish() {
+    if (nested) {
+        while (openLists > 0) CloseList();
+    } else if (!vertical && modern && linked) {
+        text += "\r\n";  // the links' line ends before the closing tags
+    }
+}
+
+// An item at `level` goes into the list `level` deep: deeper lists are
+// closed, and a new list is opened inside the item of the folder above.
+void PageBody::BeginListItem(std::size_t level) {
+    while (openLists > level) CloseList();
+    if (openLists == level && itemOpen) text += "</li>\r\n";
+    while (openLists < level) {
+        if (openLists > 0) {
+            // A list below a level that has no item of its own (no entry
+            // of a scan does this) still sits in an item.
+            if (!itemOpen) text += "<li>";
+            text += "\r\n";
+        }
+        text += "<ul>\r\n";
+        ++openLists;
+        itemOpen = false;
+    }
+    text += "<li>";
+    itemOpen = true;
+}
+
+void PageBody::CloseList() {
+    if (itemOpen) text += "</li>\r\n";
+    text += "</ul>";
+    --openLists;
+    itemOpen = openLists > 0;  // the folder's item that holds the list
+    if (!itemOpen) text += "\r\n";
+}
+
+Status PageBody::MoveTo(ReplacementFile& page, std::size_t atLeast) {
+    if (text.size() < atLeast) return Succeeded();
+    Status written = page.Append(text);
+    text.clear();
+    return written;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/Result.h"
+#include "contents/PageForm.h"
+
+class ReplacementFile;
+
+/// The body of a contents page as it is made, one link after the other:
+/// lines ended by CR LF in the vertical layouts, links joined by the
+/// separator in the horizontal one; in the modern form the indented layout
+/// is a list that nests a list for each folder. Collected in pieces that
+/// are moved into the page file as they fill, so a large tree does not hold
+/// its whole body in memory.
+class PageBody {
+  public:
+    /// `layout` as in ContentsSettings; `separator` (already in the page's
+    /// character set) must outlive the body.
+    PageBody(int layout, PageForm form, const std::string& separator);
+
+    bool Indented() const { return indented; }
+
+    /// Starts the line or list item of an entry at `level` (1 and up).
+    void BeginLine(std::size_t level);
+    /// Adds to the line begun.
+    void Add(std::string_view piece) { text.append(piece.data(), piece.size()); }
+    /// Ends the line begun (a list item stays open for the list of a folder).
+    void EndLine();
+    /// Closes what is still open after the last line.
+    void Finish();
+
+    /// Moves the collected text into `page` once it has grown to `atLeast`
+    /// bytes.
+    Status MoveTo(ReplacementFile& page, std::size_t atLeast = 0);
+
+  private:
+    void BeginListItem(std::size_t level);
+    void CloseList();
+
+    const bool vertical;
+    const bool indented;
+    const bool nested;  // the indented layout as nested lists
+    const bool modern;
+    const std::string& separator;
+    std::string text;
+    bool linked = false;  // a link has been written
+    // The nested lists: how many are open, and whether the innermost one's
+    // last item is still open (for the list of a folder).
+    std::size_t openLists = 0;
+    bool itemOpen = false;
+};
