@@ -81,3 +81,4 @@ for size in "${sizes[@]}"; do
 done
 
 python3 bench/measure.py "$build" "$work" "${plan[@]}"
+python3 bench/exclusion.py "$build" "${work}/tree-100000" "$work" "$runs"

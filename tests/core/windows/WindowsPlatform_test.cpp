@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
+#include "platform/windows/RegistrySettingsStore.h"
 #include "platform/windows/WideText.h"
 #include "scan/FolderScanner.h"
 
@@ -252,6 +254,33 @@ TEST(WindowsNames, HiddenAndSystemFilesAndFoldersAreLeftOutAsHidden) {
     scanner.LeaveOut(LeftOutNames({"PLAIN.*", "Open"}, false));
     ASSERT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
     EXPECT_EQ(scanner.Entries().size(), 4u);
+}
+
+TEST(WindowsSettings, KeptInTheRegistryAndReadBack) {
+    const std::wstring key = L"Software\\ZelkatTest" + std::to_wstring(GetCurrentProcessId());
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    RegistrySettingsStore store(key);
+    std::map<std::string, std::string> values = {{"left", "stale"}};
+    ASSERT_TRUE(store.ReadAll(values).Is(Success::Done));  // nothing kept yet
+    EXPECT_TRUE(values.empty());
+    const std::map<std::string, std::string> kept = {
+        {"exclude", ".git\n[#@]*\n写真"}, {"charset", "utf-8"}, {"empty", ""}};
+    ASSERT_TRUE(store.WriteAll(kept).Is(Success::Done));
+    ASSERT_TRUE(RegistrySettingsStore(key).ReadAll(values).Is(Success::Done));
+    EXPECT_EQ(values, kept);
+
+    // A value that is no text cannot be read: nothing is taken from the key.
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE, &opened), ERROR_SUCCESS);
+    const DWORD number = 1;
+    RegSetValueExW(opened, L"page", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number),
+                   sizeof number);
+    RegCloseKey(opened);
+    const Status read = store.ReadAll(values);
+    EXPECT_FALSE(read.Is(Success::Done));
+    EXPECT_NE(read.error.find("page"), std::string::npos) << read.error;
+    EXPECT_TRUE(values.empty());
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
 
 TEST(WindowsPaths, TreesPastMaxPathAreListedReadAndWritten) {
