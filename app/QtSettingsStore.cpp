@@ -22,8 +22,9 @@ Status QtSettingsStore::ReadAll(std::map<std::string, std::string>& values) {
     values.clear();
     const QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
-        return Failure("cannot read settings " + path.toStdString() + ": " +
-                       Reason(settings.status()));
+        return Failure(PlainError(
+            FailureKind::Other, path.toStdString(),
+            "cannot read settings " + path.toStdString() + ": " + Reason(settings.status())));
     for (const QString& key : settings.childKeys()) {
         if (!key.isEmpty())
             values[key.toStdString()] = settings.value(key).toString().toStdString();
@@ -38,7 +39,8 @@ Status QtSettingsStore::WriteAll(const std::map<std::string, std::string>& value
         settings.setValue(QString::fromStdString(name), QString::fromStdString(value));
     settings.sync();
     if (settings.status() != QSettings::NoError)
-        return Failure("cannot keep settings " + path.toStdString() + ": " +
-                       Reason(settings.status()));
+        return Failure(PlainError(
+            FailureKind::Other, path.toStdString(),
+            "cannot keep settings " + path.toStdString() + ": " + Reason(settings.status())));
     return Succeeded();
 }

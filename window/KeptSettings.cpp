@@ -65,7 +65,7 @@ std::vector<std::string> LoadKeptSettings(SettingsStore& store, ContentsSettings
     std::map<std::string, std::string> values;
     const Status read = store.ReadAll(values);
     if (!read.Is(Success::Done)) {
-        return {"設定を読み込めませんでした。既定の設定を使います。\n" + read.error};
+        return {"設定を読み込めませんでした。既定の設定を使います。\n" + read.error.text};
     }
     std::vector<std::string> problems;
     const std::map<std::string, bool> flags = {{"true", true}, {"false", false}};
@@ -108,7 +108,7 @@ std::string KeepSettings(SettingsStore& store, const ContentsSettings& settings)
     };
     const Status written = store.WriteAll(values);
     if (written.Is(Success::Done)) return {};
-    return "設定を保存できませんでした。\n" + written.error;
+    return "設定を保存できませんでした。\n" + written.error.text;
 }
 
 void CopyWindowChoices(const ContentsSettings& from, ContentsSettings& to) {

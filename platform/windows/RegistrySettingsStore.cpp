@@ -23,7 +23,8 @@ Status RegistrySettingsStore::ReadAll(std::map<std::string, std::string>& values
     LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened);
     if (status == ERROR_FILE_NOT_FOUND) return Succeeded();  // nothing kept yet
     if (status != ERROR_SUCCESS)
-        return Failure(SystemError("cannot read settings", KeyName(key), static_cast<int>(status)));
+        return Failure(SystemError(FailureKind::Other, "cannot read settings", KeyName(key),
+                                   static_cast<int>(status)));
     DWORD count = 0, longestName = 0, longestData = 0;
     status = RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                               &longestName, &longestData, nullptr, nullptr);
@@ -39,8 +40,9 @@ Status RegistrySettingsStore::ReadAll(std::map<std::string, std::string>& values
         if (status != ERROR_SUCCESS) break;
         name.resize(nameLength);
         if (type != REG_SZ) {
-            result = Failure("cannot read settings " + KeyName(key) + ": " + Utf8FromWide(name) +
-                             " is not a text");
+            result = Failure(PlainError(FailureKind::Other, KeyName(key),
+                                        "cannot read settings " + KeyName(key) + ": " +
+                                            Utf8FromWide(name) + " is not a text"));
             break;
         }
         std::wstring text(reinterpret_cast<const wchar_t*>(data.data()),
@@ -50,7 +52,8 @@ Status RegistrySettingsStore::ReadAll(std::map<std::string, std::string>& values
     }
     RegCloseKey(opened);
     if (status != ERROR_SUCCESS && status != ERROR_NO_MORE_ITEMS)
-        return Failure(SystemError("cannot read settings", KeyName(key), static_cast<int>(status)));
+        return Failure(SystemError(FailureKind::Other, "cannot read settings", KeyName(key),
+                                   static_cast<int>(status)));
     if (!result.Is(Success::Done)) values.clear();
     return result;
 }
@@ -60,7 +63,8 @@ Status RegistrySettingsStore::WriteAll(const std::map<std::string, std::string>&
     LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE,
                                      nullptr, &opened, nullptr);
     if (status != ERROR_SUCCESS)
-        return Failure(SystemError("cannot keep settings", KeyName(key), static_cast<int>(status)));
+        return Failure(SystemError(FailureKind::Other, "cannot keep settings", KeyName(key),
+                                   static_cast<int>(status)));
     for (const auto& [name, value] : values) {
         const std::wstring wideName = WideFromUtf8(name);
         const std::wstring text = WideFromUtf8(value);
@@ -71,6 +75,7 @@ Status RegistrySettingsStore::WriteAll(const std::map<std::string, std::string>&
     }
     RegCloseKey(opened);
     if (status != ERROR_SUCCESS)
-        return Failure(SystemError("cannot keep settings", KeyName(key), static_cast<int>(status)));
+        return Failure(SystemError(FailureKind::Other, "cannot keep settings", KeyName(key),
+                                   static_cast<int>(status)));
     return Succeeded();
 }

@@ -12,11 +12,15 @@ namespace {
 // A store that cannot be read or written, as a broken or locked one.
 class BrokenStore : public SettingsStore {
   public:
+    static constexpr const char* kFile = "/home/u/.config/Zelkat/zelkat.conf";
+
     Status ReadAll(std::map<std::string, std::string>&) override {
-        return Failure("cannot read settings /home/u/.config/Zelkat/zelkat.conf: format error");
+        return Failure(PlainError(FailureKind::Other, kFile,
+                                  std::string("cannot read settings ") + kFile + ": format error"));
     }
     Status WriteAll(const std::map<std::string, std::string>&) override {
-        return Failure("cannot keep settings /home/u/.config/Zelkat/zelkat.conf: read-only");
+        return Failure(PlainError(FailureKind::Other, kFile,
+                                  std::string("cannot keep settings ") + kFile + ": read-only"));
     }
 };
 

@@ -48,7 +48,7 @@ std::string WritePage(const std::string& folder, const ContentsSettings& setting
     job.settings = settings;
     job.stop = &noStop;
     const Result<PageOutcome> written = WriteContentsPage(job);
-    if (!written.Is(PageOutcome::Written)) return "not written: " + written.error;
+    if (!written.Is(PageOutcome::Written)) return "not written: " + written.error.text;
     return ReadWholeFile(folder + "/zel_index.html");
 }
 

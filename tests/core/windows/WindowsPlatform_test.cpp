@@ -278,7 +278,7 @@ TEST(WindowsSettings, KeptInTheRegistryAndReadBack) {
     RegCloseKey(opened);
     const Status read = store.ReadAll(values);
     EXPECT_FALSE(read.Is(Success::Done));
-    EXPECT_NE(read.error.find("page"), std::string::npos) << read.error;
+    EXPECT_NE(read.error.text.find("page"), std::string::npos) << read.error.text;
     EXPECT_TRUE(values.empty());
     RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
