@@ -1,5 +1,5 @@
-// The program file and its window module: the libraries each needs, read
-// from their dynamic sections.
+// The program file and its window module: the libraries each needs and
+// where the system looks for them, read from their dynamic sections.
 #if defined(ZELKAT_EXE) && defined(ZELKAT_WINDOW_MODULE_FILE)
 
 #include <elf.h>
@@ -13,22 +13,27 @@
 
 namespace {
 
-// The DT_NEEDED names of a 64-bit ELF file: the libraries the system loads
-// with it. Fails the test when the file is no such ELF file.
-std::vector<std::string> NeededLibraries(const std::string& path) {
+struct DynamicSection {
+    std::vector<std::string> needed;  // the libraries the system loads with the file
+    std::vector<std::string> paths;   // the folders it searches for them first (RPATH, RUNPATH)
+};
+
+// The dynamic section of a 64-bit ELF file. Fails the test when the file is
+// no such ELF file.
+DynamicSection ReadDynamicSection(const std::string& path) {
     const std::string file = ReadWholeFile(path);
-    std::vector<std::string> needed;
+    DynamicSection dynamic;
     Elf64_Ehdr header;
     if (file.size() < sizeof header) {
         ADD_FAILURE() << path << ": not an ELF file";
-        return needed;
+        return dynamic;
     }
     std::memcpy(&header, file.data(), sizeof header);
     if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
         header.e_ident[EI_CLASS] != ELFCLASS64 ||
         file.size() < header.e_shoff + std::size_t{header.e_shnum} * sizeof(Elf64_Shdr)) {
         ADD_FAILURE() << path << ": not a 64-bit ELF file";
-        return needed;
+        return dynamic;
     }
     std::vector<Elf64_Shdr> sections(header.e_shnum);
     std::memcpy(sections.data(), file.data() + header.e_shoff,
@@ -40,12 +45,15 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
              at += sizeof(Elf64_Dyn)) {
             Elf64_Dyn entry;
             std::memcpy(&entry, file.data() + section.sh_offset + at, sizeof entry);
-            if (entry.d_tag == DT_NEEDED)
-                needed.emplace_back(file.c_str() + names.sh_offset + entry.d_un.d_val);
+            const char* text = file.c_str() + names.sh_offset + entry.d_un.d_val;
+            if (entry.d_tag == DT_NEEDED) dynamic.needed.emplace_back(text);
+            if (entry.d_tag == DT_RPATH || entry.d_tag == DT_RUNPATH)
+                dynamic.paths.emplace_back(text);
         }
     }
-    if (needed.empty()) ADD_FAILURE() << path << ": no libraries needed, not a dynamic program";
-    return needed;
+    if (dynamic.needed.empty())
+        ADD_FAILURE() << path << ": no libraries needed, not a dynamic program";
+    return dynamic;
 }
 
 bool AnyQt(const std::vector<std::string>& libraries) {
@@ -54,12 +62,18 @@ bool AnyQt(const std::vector<std::string>& libraries) {
     return false;
 }
 
+// The batch mode, --help and --version start without the toolkit; and
+// neither file has the system search folders of its own for its libraries
+// (on every start, for every library) before the system's.
 TEST(ProgramFiles, OnlyTheWindowModuleNeedsTheToolkit) {
-    const std::vector<std::string> program = NeededLibraries(ZELKAT_EXE);
-    EXPECT_FALSE(AnyQt(program)) << "the program needs Qt: " << testing::PrintToString(program);
-    const std::vector<std::string> module = NeededLibraries(ZELKAT_WINDOW_MODULE_FILE);
-    EXPECT_TRUE(AnyQt(module)) << "the window module needs no Qt: "
-                               << testing::PrintToString(module);
+    const DynamicSection program = ReadDynamicSection(ZELKAT_EXE);
+    EXPECT_FALSE(AnyQt(program.needed))
+        << "the program needs Qt: " << testing::PrintToString(program.needed);
+    EXPECT_TRUE(program.paths.empty()) << testing::PrintToString(program.paths);
+    const DynamicSection module = ReadDynamicSection(ZELKAT_WINDOW_MODULE_FILE);
+    EXPECT_TRUE(AnyQt(module.needed))
+        << "the window module needs no Qt: " << testing::PrintToString(module.needed);
+    EXPECT_TRUE(module.paths.empty()) << testing::PrintToString(module.paths);
 }
 
 }  // namespace
