@@ -70,9 +70,9 @@ class FolderBranch {
 
 }  // namespace
 
-unsigned DefaultTitleReaders() { return std::max(2u, std::thread::hardware_concurrency()) - 1; }
+unsigned DefaultTitleReaders() { return std::max(2u, ProcessorCount()) - 1; }
 
-unsigned MostTitleReaders() { return std::max(4u, 2 * std::thread::hardware_concurrency()); }
+unsigned MostTitleReaders() { return std::max(4u, 2 * ProcessorCount()); }
 
 TitleReading TitleReadingFor(std::size_t entries) {
     TitleReading reading;

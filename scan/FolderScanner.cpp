@@ -299,7 +299,7 @@ class Walkers {
 
 }  // namespace
 
-unsigned DefaultScanWalkers() { return std::max(1u, std::thread::hardware_concurrency()); }
+unsigned DefaultScanWalkers() { return std::max(1u, ProcessorCount()); }
 
 Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::atomic<bool>& stop) {
     entries.clear();
