@@ -4,13 +4,18 @@
 
 namespace {
 
-bool ParseLayout(const std::string& value, int& layout) {
+// Arguments that are not understood, as `text` says.
+Status Refused(std::string text) {
+    return Failure(PlainError(FailureKind::Other, {}, std::move(text)));
+}
+
+bool ParseLayout(const std::string& value, Layout& layout) {
     if (value == "flat") {
-        layout = LAYOUT_VERTICAL_FLAT;
+        layout = Layout::VerticalFlat;
     } else if (value == "indented") {
-        layout = LAYOUT_VERTICAL_INDENTED;
+        layout = Layout::VerticalIndented;
     } else if (value == "horizontal") {
-        layout = LAYOUT_HORIZONTAL;
+        layout = Layout::Horizontal;
     } else {
         return false;
     }
@@ -78,8 +83,7 @@ bool AsksForBatchMode(const std::vector<std::string>& args) {
     return false;
 }
 
-bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& parsed,
-                         std::string& error) {
+Status ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& parsed) {
     parsed = BatchArguments();
     bool optionsEnded = false;
     bool haveTarget = false;
@@ -88,8 +92,8 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& p
         const bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         if (!isOption) {
             if (haveTarget) {
-                error = "more than one folder given: '" + parsed.target + "' and '" + arg + "'";
-                return false;
+                return Refused("more than one folder given: '" + parsed.target + "' and '" + arg +
+                               "'");
             }
             parsed.target = arg;
             haveTarget = true;
@@ -101,11 +105,11 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& p
         }
         if (arg == "--help" || arg == "-h") {
             parsed.request = BatchArguments::Request::Help;
-            return true;
+            return Succeeded();
         }
         if (arg == "--version") {
             parsed.request = BatchArguments::Request::Version;
-            return true;
+            return Succeeded();
         }
         if (arg == "--batch") continue;
         if (arg == "--all-files") {
@@ -130,52 +134,43 @@ bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& p
         std::string value;
         if (!SplitInlineValue(arg, name, value)) {
             if (!TakesValue(name)) {
-                error = "unknown option '" + arg + "'";
-                return false;
+                return Refused("unknown option '" + arg + "'");
             }
             if (i + 1 >= args.size()) {
-                error = "option '" + name + "' needs a value";
-                return false;
+                return Refused("option '" + name + "' needs a value");
             }
             value = args[++i];
         }
         if (name == "--layout") {
             if (!ParseLayout(value, parsed.settings.layout)) {
-                error = "unknown layout '" + value + "' (use flat, indented or horizontal)";
-                return false;
+                return Refused("unknown layout '" + value + "' (use flat, indented or horizontal)");
             }
         } else if (name == "--separator") {
             parsed.settings.separatorText = value;
         } else if (name == "--exclude") {
             if (!IsNamePattern(value)) {
-                error = "--exclude takes a pattern of names, not '" + value +
-                        "' (no folder separators, not empty)";
-                return false;
+                return Refused("--exclude takes a pattern of names, not '" + value +
+                               "' (no folder separators, not empty)");
             }
             parsed.settings.excludePatterns.push_back(value);
         } else if (name == "--charset") {
             if (!ParseCharset(value, parsed.settings.charset)) {
-                error = "unknown charset '" + value + "' (use shift_jis or utf-8)";
-                return false;
+                return Refused("unknown charset '" + value + "' (use shift_jis or utf-8)");
             }
         } else if (name == "--order") {
             if (!ParseNameSort(value, parsed.settings.order.names)) {
-                error = "unknown order '" + value + "' (use ntfs or natural)";
-                return false;
+                return Refused("unknown order '" + value + "' (use ntfs or natural)");
             }
         } else if (name == "--page") {
             if (!ParsePageForm(value, parsed.settings.form)) {
-                error = "unknown page '" + value + "' (use classic or modern)";
-                return false;
+                return Refused("unknown page '" + value + "' (use classic or modern)");
             }
         } else {
-            error = "unknown option '" + arg + "'";
-            return false;
+            return Refused("unknown option '" + arg + "'");
         }
     }
     if (!haveTarget) {
-        error = "no folder given";
-        return false;
+        return Refused("no folder given");
     }
-    return true;
+    return Succeeded();
 }

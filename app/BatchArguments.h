@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "contents/ContentsPageWriter.h"
+#include "base/Result.h"
+#include "contents/ContentsSettings.h"
 
 /// What the command line of the batch mode asks for.
 struct BatchArguments {
@@ -18,7 +19,6 @@ struct BatchArguments {
 /// --help or --version before a "--".
 bool AsksForBatchMode(const std::vector<std::string>& args);
 
-/// Parses the arguments after the program name. False with `error` (one
-/// line, no program name) when they are not understood.
-bool ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& parsed,
-                         std::string& error);
+/// Parses the arguments after the program name into `parsed`. Fails, with
+/// an error of one line and no program name, when they are not understood.
+Status ParseBatchArguments(const std::vector<std::string>& args, BatchArguments& parsed);

@@ -9,6 +9,7 @@
 
 #include "app/BatchArguments.h"
 #include "app/BatchProgress.h"
+#include "contents/ContentsPageWriter.h"
 #include "platform/RunFolder.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
@@ -107,10 +108,10 @@ bool IsBatchCommandLine(int argc, char** argv) {
 
 int RunBatchMode(int argc, char** argv) {
     BatchArguments arguments;
-    std::string error;
-    if (!ParseBatchArguments(ArgumentsAfterProgramName(argc, argv), arguments, error)) {
+    const Status parsed = ParseBatchArguments(ArgumentsAfterProgramName(argc, argv), arguments);
+    if (!parsed.Is(Success::Done)) {
         std::fprintf(stderr, "zelkat: %s\nTry 'zelkat --help' for more information.\n",
-                     error.c_str());
+                     parsed.error.text.c_str());
         return ExitStatus::kBadArguments;
     }
     switch (arguments.request) {

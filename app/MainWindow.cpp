@@ -1,25 +1,22 @@
 #include "app/MainWindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QRadioButton>
 #include <QTimer>
 
 #include "app/DesktopServices.h"
 #include "app/FolderPicker.h"
 #include "app/JapaneseFont.h"
-#include "app/RunWorker.h"
 #include "app/ShowMessage.h"
 #include "app/VersionWindow.h"
 
@@ -34,50 +31,45 @@ MainWindow::MainWindow(QWidget* parent)
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("mainWindow"));
-    setWindowTitle(Text("HTML目次生成"));
-    setFont(JapaneseFont(12));
+    setWindowTitle(Text(WindowForm::kTitle));
+    setFont(JapaneseFont(WindowForm::kFontPixels));
     BuildMenu();
     BuildForm();
     setAcceptDrops(true);
+    progressPause = new QTimer(this);
+    progressPause->setSingleShot(true);
+    connect(progressPause, &QTimer::timeout, this, [this] { controller.PauseEnded(); });
 }
 
-MainWindow::~MainWindow() {
-    controller.Stop();
-    // The end notice has been handled, so the worker needs nothing more
-    // from this thread and a plain wait cannot block.
-    if (worker) worker->wait();
+MainWindow::~MainWindow() { controller.Stop(); }
+
+bool MainWindow::IsChecked(WindowForm::Control control) const {
+    const auto* button = qobject_cast<const QAbstractButton*>(ControlWidget(control));
+    return button && button->isChecked();
 }
 
-ContentsSettings MainWindow::ReadSettings() const {
-    ContentsSettings settings;
-    settings.layout = LAYOUT_VERTICAL_FLAT;
-    for (int index = 0; index < 3; ++index)
-        if (layoutItems[index]->isChecked()) settings.layout = index;
-    settings.htmlOnly = htmlOnlyBox->isChecked();
-    settings.separatorText = separatorEdit->text().toStdString();
-    return settings;
+std::string MainWindow::TypedText(WindowForm::Control control) const {
+    const auto* edit = qobject_cast<const QLineEdit*>(ControlWidget(control));
+    return edit ? edit->text().toStdString() : std::string();
 }
 
 void MainWindow::ShowStatus(const std::string& utf8) {
-    // Progress comes paced by the worker's hand-over, so every text shows at once.
+    // Progress comes paced by the run's hand-over, so every text shows at once.
     const QString text = QString::fromStdString(utf8);
     statusLabel->setText(text);
     emit StatusTextShown(text);
 }
 
-void MainWindow::ShowRunning(bool running) {
-    chooseFolderAction->setEnabled(!running);
-    stopAction->setEnabled(running);
-    htmlOnlyBox->setEnabled(!running);
-    layoutGroup->setEnabled(!running);
-    separatorEdit->setEnabled(!running);
+void MainWindow::EnableCommand(WindowForm::Command command, bool enabled) {
+    actions[static_cast<int>(command)]->setEnabled(enabled);
+}
+
+void MainWindow::EnableControl(WindowForm::Control control, bool enabled) {
+    ControlWidget(control)->setEnabled(enabled);
 }
 
 void MainWindow::ShowMessage(const std::string& text) {
-    // Shown once the event at hand (a drop) is over, so a drag source is not
-    // kept waiting.
-    const QString message = QString::fromStdString(text);
-    QTimer::singleShot(0, this, [this, message] { ::ShowMessage(this, message); });
+    ::ShowMessage(this, QString::fromStdString(text));
 }
 
 std::string MainWindow::AskForFolder(const std::string& prompt) {
@@ -86,57 +78,36 @@ std::string MainWindow::AskForFolder(const std::string& prompt) {
     return picker.Choose(this);
 }
 
-void MainWindow::StartWorker(const std::string& folder, const ContentsSettings& settings) {
-    auto* thread = new RunWorker(folder, settings, runWatcher);
-    connect(thread, &RunWorker::StatusChanged, this,
-            [this](const QString& text) { controller.StatusArrived(text.toStdString()); });
-    connect(thread, &RunWorker::PageWritten, this,
-            [this](const std::string& pageFolder) { controller.PageWritten(pageFolder); });
-    connect(thread, &RunWorker::RunEnded, this,
-            [this](bool written) { controller.RunEnded(written); });
-    worker = thread;
-    thread->start();
-}
-
-void MainWindow::StopWorkerAndWait() {
-    QPointer<RunWorker> running = worker;
-    if (!running) return;
-    running->RequestStop();
-
-    // A bare wait would deadlock: the worker may be blocked in a call into
-    // this thread. The local loop keeps carrying those calls out.
-    QEventLoop loop;
-    connect(running, &QThread::finished, &loop, &QEventLoop::quit);
-    while (running && !running->isFinished()) {
-        if (!controller.IsRunning()) {
-            // The end notice is done; nothing is left for this thread to carry out.
-            running->wait();
-            break;
-        }
-        // Called from within a queued call, the glib event dispatcher does not
-        // notice calls that the worker queued before that call began; a
-        // wake-up makes the local loop carry them out.
-        QCoreApplication::eventDispatcher()->wakeUp();
-        // exec refuses to run while the application is quitting; events are
-        // then handled one batch at a time until the worker ends.
-        if (loop.exec() != 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-}
-
 void MainWindow::OpenFolder(const std::string& folder) {
     DesktopServices::OpenUrl(
         QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
 }
 
-void MainWindow::ReportRunFinished(bool pageWritten) { emit RunFinished(pageWritten); }
+void MainWindow::ReportRunFinished(const Result<RunOutcome>& result) {
+    emit RunFinished(result.Is(RunOutcome::PageWritten));
+}
 
 void MainWindow::EndProgram(int exitStatus) { emit ProgramEndRequested(exitStatus); }
 
-void MainWindow::ChooseFolder() { controller.ChooseFolder(); }
+bool MainWindow::Post(std::function<void()> call) {
+    return QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
 
-void MainWindow::StopCommand() { controller.Stop(); }
+void MainWindow::StartPause(std::chrono::milliseconds pause) { progressPause->start(pause); }
 
-void MainWindow::ShowVersion() {
+void MainWindow::StopPause() { progressPause->stop(); }
+
+void MainWindow::HandleEventsUntil(const std::function<bool()>& done) {
+    while (!done()) {
+        // Called from within a queued call, the glib event dispatcher does not
+        // notice calls that were queued before that call began; a wake-up
+        // makes it carry them out.
+        QCoreApplication::eventDispatcher()->wakeUp();
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void MainWindow::ShowVersionWindow() {
     // Built when first asked for: most runs never show it, and building it
     // (its icon, its fonts) would delay the start of a run.
     if (!versionWindow) versionWindow = new VersionWindow(this);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 #include <string>
 
-#include "contents/ContentsPageWriter.h"
+#include "contents/ContentsSettings.h"
 #include "window/WindowController.h"
+#include "window/WindowForm.h"
 #include "window/WindowView.h"
 
 class QAction;
@@ -14,17 +14,15 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QMenu;
 class QRadioButton;
 class QTimer;
 class RunObserver;
-class RunWorker;
 class VersionWindow;
 
-/// The main window in Qt: tells the user to drop a folder, holds the three
-/// settings of the contents page, and shows runs. What it does with a drop,
-/// a menu command or the argument is the window controller's; this class
-/// draws and carries out.
+/// The main window in Qt: the form of WindowForm made of Qt widgets, and
+/// what the window controller asks of it. What it does with a drop, a menu
+/// command or the argument is the controller's; this class draws and
+/// carries out.
 class MainWindow : public QMainWindow, public WindowView {
     Q_OBJECT
 
@@ -32,42 +30,40 @@ class MainWindow : public QMainWindow, public WindowView {
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    /// Takes the first command-line argument: an existing folder, or a file
-    /// standing for its folder, starts a run at once, and the program ends
-    /// when it ends. Anything else leaves the window idle. True if a run started.
+    /// See WindowController.
     bool StartFromArgument(const std::string& firstArgument) {
         return controller.StartFromArgument(firstArgument);
     }
-
     bool IsRunning() const { return controller.IsRunning(); }
-    /// The current run came from the command line.
     bool ExitWhenDone() const { return controller.ExitWhenDone(); }
-    /// The last run wrote its page.
     bool LastRunSucceeded() const { return controller.LastRunSucceeded(); }
-    /// The settings in force for the current or last run.
     const ContentsSettings& RunSettings() const { return controller.RunSettings(); }
-
-    // The menu commands.
-    void ChooseFolder();
-    void StopCommand();
-    void ShowVersion();
+    int ProgramExitStatus(int eventLoopStatus) const {
+        return controller.ProgramExitStatus(eventLoopStatus);
+    }
 
     /// For tests: `observer` hears the scan and progress of every later run,
-    /// on the worker's thread, before the window does.
-    void WatchRunsWith(RunObserver* observer) { runWatcher = observer; }
+    /// on the run's thread, before the window does.
+    void WatchRunsWith(RunObserver* observer) { controller.WatchRunsWith(observer); }
 
     // What the controller asks of the window (public, so tests can drive
     // the window's own side, such as the pace of progress texts).
-    ContentsSettings ReadSettings() const override;
+    bool IsChecked(WindowForm::Control control) const override;
+    std::string TypedText(WindowForm::Control control) const override;
     void ShowStatus(const std::string& text) override;
-    void ShowRunning(bool running) override;
+    void EnableCommand(WindowForm::Command command, bool enabled) override;
+    void EnableControl(WindowForm::Control control, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
-    void StartWorker(const std::string& folder, const ContentsSettings& settings) override;
-    void StopWorkerAndWait() override;
     void OpenFolder(const std::string& folder) override;
-    void ReportRunFinished(bool pageWritten) override;
+    void ShowVersionWindow() override;
+    void Close() override { close(); }
+    void ReportRunFinished(const Result<RunOutcome>& result) override;
     void EndProgram(int exitStatus) override;
+    bool Post(std::function<void()> call) override;
+    void StartPause(std::chrono::milliseconds pause) override;
+    void StopPause() override;
+    void HandleEventsUntil(const std::function<bool()>& done) override;
 
   signals:
     /// Emitted for every status text of a run, in order, as it arrives.
@@ -86,23 +82,21 @@ class MainWindow : public QMainWindow, public WindowView {
   private:
     void BuildMenu();
     void BuildForm();
+    QWidget* MakeControl(const WindowForm::ControlSpec& spec, QWidget* client);
     void FitTextsToFont(QWidget* client);
+    QWidget* ControlWidget(WindowForm::Control control) const {
+        return controls[static_cast<int>(control)];
+    }
+    QRadioButton* LayoutItem(int layout) const;
 
     WindowController controller{*this};
-
-    QPointer<RunWorker> worker;  ///< the worker of the current run; it deletes itself
-    RunObserver* runWatcher = nullptr;
+    QTimer* progressPause = nullptr;  ///< the pause after each progress text
     VersionWindow* versionWindow = nullptr;
 
-    QMenu* mainMenu = nullptr;
-    QAction* chooseFolderAction = nullptr;
-    QAction* stopAction = nullptr;
-    QAction* quitAction = nullptr;
-    QMenu* helpMenu = nullptr;
-    QAction* versionAction = nullptr;
+    QAction* actions[WindowForm::kCommandCount] = {};  ///< by WindowForm::Command
+    QWidget* controls[WindowForm::kControlCount] = {};
     QLabel* statusLabel = nullptr;
-    QGroupBox* layoutGroup = nullptr;
-    QRadioButton* layoutItems[3] = {};
     QCheckBox* htmlOnlyBox = nullptr;
+    QGroupBox* layoutGroup = nullptr;
     QLineEdit* separatorEdit = nullptr;
 };

@@ -1,68 +1,39 @@
 #include "app/VersionWindow.h"
 
 #include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringList>
 #include <QTextLayout>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "app/DesktopServices.h"
+#include "app/JapaneseFont.h"
 #include "app/ProgramIcon.h"
+#include "window/VersionForm.h"
 
 namespace {
 
-// The form as designed, in pixels; PlaceControls only grows it when a text
-// (the copyright notice is a build setting) would otherwise be cut.
-constexpr int kClientWidth = 304;
-constexpr int kClientHeight = 189;
-constexpr QRect kIcon(8, 16, 64, 64);
-constexpr QPoint kProduct(88, 16);
-constexpr QPoint kVersion(88, 40);
-constexpr QRect kHomepage(88, 64, 185, 25);
-constexpr QRect kDescription(32, 104, 257, 41);
-constexpr QRect kOkButton(224, 160, 75, 25);
-constexpr int kRightMargin = 8;
+using VersionForm::kClientHeight;
+using VersionForm::kClientWidth;
+using VersionForm::kRightMargin;
 
-QString HomePage() { return QString::fromUtf8(ZELKAT_HOMEPAGE); }
-
-// The first installed of `preferred`, else a common Japanese font, else any
-// font that covers Japanese; empty (the application font) when there is none.
-QString JapaneseFamily(std::initializer_list<const char*> preferred) {
-    const QStringList installed = QFontDatabase::families();
-    auto firstInstalled = [&installed](std::initializer_list<const char*> names) {
-        for (const char* name : names) {
-            const QString family = QString::fromUtf8(name);
-            if (installed.contains(family, Qt::CaseInsensitive)) return family;
-        }
-        return QString();
-    };
-    QString family = firstInstalled(preferred);
-    if (family.isEmpty()) {
-        family = firstInstalled({"IPAPGothic", "IPA Pゴシック", "Noto Sans CJK JP", "VL PGothic",
-                                 "TakaoPGothic", "IPAGothic", "Noto Sans JP", "VL Gothic",
-                                 "Source Han Sans JP"});
-    }
-    if (family.isEmpty()) {
-        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
-        if (!japanese.isEmpty()) family = japanese.first();
-    }
-    return family;
+constexpr QRect ToQRect(const WindowForm::Rect& rect) {
+    return QRect(rect.x, rect.y, rect.width, rect.height);
 }
+constexpr QRect kIcon = ToQRect(VersionForm::kIconRect);
+constexpr QPoint kProduct(VersionForm::kProductRect.x, VersionForm::kProductRect.y);
+constexpr QPoint kVersion(VersionForm::kVersionRect.x, VersionForm::kVersionRect.y);
+constexpr QRect kHomepage = ToQRect(VersionForm::kHomepageRect);
+constexpr QRect kDescription = ToQRect(VersionForm::kDescriptionRect);
+constexpr QRect kOkButton = ToQRect(VersionForm::kOkRect);
 
-QFont MakeFont(const QString& family, int pixelSize, bool bold) {
-    QFont font;
-    if (!family.isEmpty()) font.setFamily(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
+QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString HomePage() { return Text(VersionForm::kHomepage); }
 
 // The width that `text` takes when wrapped at words into lines of `width`:
 // more than `width` when a single word does not fit on a line.
@@ -138,7 +109,7 @@ void VersionWindow::TearDown() { RestoreCursor(); }
 
 void VersionWindow::BuildForm() {
     setObjectName(QStringLiteral("versionWindow"));
-    setWindowTitle(QStringLiteral("バージョン情報"));
+    setWindowTitle(Text(VersionForm::kTitle));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
@@ -149,13 +120,12 @@ void VersionWindow::BuildForm() {
     // Mouse moves over the bare background arrive without a button pressed.
     setMouseTracking(true);
 
-    productLabel =
-        MakeLabel(this, "productLabel", QStringLiteral("Zelkat"), MakeFont(labelFamily, 13, true));
-    versionLabel = MakeLabel(this, "versionLabel",
-                             QStringLiteral("version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")"),
+    productLabel = MakeLabel(this, "productLabel", Text(VersionForm::kProduct),
+                             MakeFont(labelFamily, 13, true));
+    versionLabel = MakeLabel(this, "versionLabel", Text(VersionForm::kVersion),
                              MakeFont(labelFamily, 12, true));
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton = new QPushButton(Text(VersionForm::kOk), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
     connect(okButton, &QPushButton::clicked, this, &VersionWindow::OnOk);
@@ -165,11 +135,7 @@ void VersionWindow::BuildForm() {
     iconLabel->setAlignment(Qt::AlignCenter);
     iconLabel->setPixmap(ProgramIcon().pixmap(kIcon.size(), devicePixelRatioF()));
 
-    descriptionLabel =
-        MakeLabel(this, "descriptionLabel",
-                  QStringLiteral("既存のHTMLファイルやその他ファイルから簡単にリンク付きの"
-                                 "目次HTMLファイルを生成するツール"),
-                  font());
+    descriptionLabel = MakeLabel(this, "descriptionLabel", Text(VersionForm::kDescription), font());
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     descriptionLabel->setAutoFillBackground(true);
@@ -177,8 +143,8 @@ void VersionWindow::BuildForm() {
     QFont linkFont = MakeFont(labelFamily, 12, false);
     linkFont.setUnderline(true);
     homepageLink = MakeLabel(this, "homepageLink",
-                             QString::fromUtf8(ZELKAT_COPYRIGHT) + QStringLiteral("　(") +
-                                 HomePage() + QStringLiteral(")"),
+                             Text(VersionForm::kNoticeBeforeAddress) + HomePage() +
+                                 Text(VersionForm::kNoticeAfterAddress),
                              linkFont);
     homepageLink->setWordWrap(true);
     homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -13,6 +13,7 @@
 #include "app/FirstPaintReport.h"
 #include "app/WindowSession.h"
 #include "run/ExitStatus.h"
+#include "window/WindowForm.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ int RunWindowProgram(int argc, char** argv) {
         return ExitStatus::kBadArguments;
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zelkat"));
+    QApplication::setApplicationName(QString::fromUtf8(WindowForm::kProgramName));
     // Wayland matches windows to their menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELKAT_APP_ID));
     // The interface is Japanese whatever the locale: Qt's own dialogs (the

@@ -6,33 +6,9 @@
 #include <vector>
 
 #include "base/Result.h"
-#include "contents/PageForm.h"
+#include "contents/ContentsSettings.h"
 #include "contents/TitleReadAhead.h"
 #include "scan/ScanEntry.h"
-#include "text/ListingOrder.h"
-#include "text/PageCharset.h"
-
-/// Layout of the contents page.
-enum Layout : int {
-    LAYOUT_VERTICAL_FLAT = 0,
-    LAYOUT_VERTICAL_INDENTED = 1,
-    LAYOUT_HORIZONTAL = 2,  ///< also any value other than 0 and 1
-};
-
-/// The settings of a run, as the user set them. The defaults give the page
-/// as it always was.
-struct ContentsSettings {
-    int layout = LAYOUT_VERTICAL_FLAT;
-    bool htmlOnly = true;       ///< list only .html/.htm/.shtml files
-    std::string separatorText;  ///< horizontal layout, as typed (UTF-8); empty means one space
-    /// Names left out of the page at every level, as glob patterns (see
-    /// NamePatterns); a folder left out is not entered.
-    std::vector<std::string> excludePatterns;
-    bool leaveOutHidden = false;  ///< hidden names left out too (see DirectoryItem::hidden)
-    ListingOrder order;           ///< of each folder's names: NTFS order, folders among the files
-    PageCharset charset = PageCharset::ShiftJis;
-    PageForm form = PageForm::Classic;
-};
 
 /// Everything one page needs.
 struct ContentsPageJob {

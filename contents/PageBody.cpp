@@ -3,9 +3,9 @@
 #include "contents/ContentsPageWriter.h"
 #include "platform/ReplacementFile.h"
 
-PageBody::PageBody(int layout, PageForm form, const std::string& separatorText)
-    : vertical(layout == LAYOUT_VERTICAL_FLAT || layout == LAYOUT_VERTICAL_INDENTED),
-      indented(layout == LAYOUT_VERTICAL_INDENTED),
+PageBody::PageBody(Layout layout, PageForm form, const std::string& separatorText)
+    : vertical(layout == Layout::VerticalFlat || layout == Layout::VerticalIndented),
+      indented(layout == Layout::VerticalIndented),
       nested(indented && form == PageForm::Modern),
       modern(form == PageForm::Modern),
       separator(separatorText) {}

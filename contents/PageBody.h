@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/Result.h"
+#include "contents/ContentsSettings.h"
 #include "contents/PageForm.h"
 
 class ReplacementFile;
@@ -19,7 +20,7 @@ class PageBody {
   public:
     /// `layout` as in ContentsSettings; `separator` (already in the page's
     /// character set) must outlive the body.
-    PageBody(int layout, PageForm form, const std::string& separator);
+    PageBody(Layout layout, PageForm form, const std::string& separator);
 
     bool Indented() const { return indented; }
 

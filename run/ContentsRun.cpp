@@ -1,5 +1,6 @@
 #include "run/ContentsRun.h"
 
+#include "contents/ContentsPageWriter.h"
 #include "scan/FolderScanner.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/Result.h"
-#include "contents/ContentsPageWriter.h"
+#include "contents/ContentsSettings.h"
 
 /// How a run ended.
 enum class RunOutcome {

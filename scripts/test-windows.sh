@@ -7,7 +7,7 @@
 # --all-files) for the sample site, a generated tree of 10,000 entries, a
 # tree of awkward names (every printable character Windows allows, names
 # beyond ASCII, a path longer than 260 characters, a read-only page), a tree
-# with folder links that loop, and a drive's root.
+# with folder links that loop, and a drive's root; and the Win32 window.
 #
 #   scripts/test-windows.sh      (needs the Linux build in build/, as scripts/test.sh makes it)
 set -euo pipefail
@@ -159,6 +159,12 @@ echo "${compared} pages compared: $((compared - failed)) passed, ${failed} faile
 # time fails the check. Both builds write into copies of the sample site.
 echo "=== the window under wine"
 # Wine's desktop was started without a display: it starts again with one.
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w
+# The Win32 window in the test's own process: the end of a run as it shows,
+# a failure's reason on the standard error, the exit status.
+timeout 300 xvfb-run -a bash -c 'cd build-windows/tests && "$1" zelkat_window_tests.exe </dev/null' \
+  window-test "$wine"
 "$wineserver" -k >/dev/null 2>&1 || true
 "$wineserver" -w
 cp -r sample/site "${scratch}/window-site"

@@ -124,10 +124,10 @@ export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1:ignore_
 stage "tsan: window and run tests" \
   ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -R "$app_pattern"
 # The core's own threads: the scan's walkers, the title readers, the
-# progress hand-over, and whole runs over hostile trees.
+# progress hand-over, the window's run, and whole runs over hostile trees.
 stage "tsan: the core's threads" \
   ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
-  -R '^(ProgressHandover|TitleReadAhead|FolderScanner|ContentsRun|HostileTrees)\.'
+  -R '^(ProgressHandover|TitleReadAhead|FolderScanner|ContentsRun|HostileTrees|WindowControllerTest)\.'
 unset TSAN_OPTIONS
 
 # --- fuzzing -----------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "contents/ContentsPageWriter.h"
+#include "contents/ContentsSettings.h"
 
 class SettingsStore;
 

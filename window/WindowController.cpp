@@ -1,9 +1,16 @@
 #include "window/WindowController.h"
 
+#include <cstdio>
+
 #include "platform/RunFolder.h"
 #include "run/ExitStatus.h"
 #include "run/RunTexts.h"
+#include "window/WindowRun.h"
 #include "window/WindowView.h"
+
+WindowController::WindowController(WindowView& window) : view(window) {}
+
+WindowController::~WindowController() = default;
 
 bool WindowController::StartFromArgument(const std::string& argument) {
     std::string folder;
@@ -15,7 +22,8 @@ bool WindowController::StartFromArgument(const std::string& argument) {
 
 void WindowController::Drop(const std::vector<std::string>& paths) {
     if (running) {
-        view.ShowMessage(RunText::kBusy);
+        // Shown once the drop is over, so the drag's source is not kept waiting.
+        view.Post([this] { view.ShowMessage(RunText::kBusy); });
         return;
     }
     if (paths.size() != 1 || paths.front().empty()) return;
@@ -27,21 +35,48 @@ void WindowController::Drop(const std::vector<std::string>& paths) {
 
 void WindowController::ChooseFolder() {
     if (running) return;
-    const std::string folder = view.AskForFolder(WindowText::kFolderPrompt);
+    const std::string folder = view.AskForFolder(WindowForm::kFolderPrompt);
     // The picker is modal, but a command-line run may have begun meanwhile.
     if (!folder.empty() && !running) StartRun(folder);
 }
 
+void WindowController::CarryOut(WindowForm::Command command) {
+    switch (command) {
+        case WindowForm::Command::ChooseFolder:
+            ChooseFolder();
+            break;
+        case WindowForm::Command::Stop:
+            Stop();
+            break;
+        case WindowForm::Command::Quit:
+            view.Close();
+            break;
+        case WindowForm::Command::ShowVersion:
+            view.ShowVersionWindow();
+            break;
+    }
+}
+
 void WindowController::Stop() {
-    if (running) view.StopWorkerAndWait();
+    if (!running) return;
+    run->RequestStop();
+    // The run may be waiting for a call on this thread: events are handled
+    // until its end has arrived, never a bare wait.
+    view.HandleEventsUntil([this] { return !running; });
+}
+
+void WindowController::PauseEnded() {
+    if (run) run->DeliverProgress();
 }
 
 void WindowController::StartRun(const std::string& folder) {
     if (running) return;  // one run at a time
-    runSettings = view.ReadSettings();
+    run.reset();          // the last run's thread has ended with its end
+    runSettings = WindowForm::ReadSettings(view);
     view.ShowStatus(RunText::kReading);
-    view.StartWorker(folder, runSettings);
-    view.ShowRunning(true);
+    run = std::make_unique<WindowRun>(*this, view, folder, runSettings, runWatcher);
+    run->Start();
+    ShowRunning(true);
     running = true;
 }
 
@@ -49,12 +84,31 @@ void WindowController::StatusArrived(const std::string& text) { view.ShowStatus(
 
 void WindowController::PageWritten(const std::string& folder) { view.OpenFolder(folder); }
 
-void WindowController::RunEnded(bool pageWritten) {
-    view.ShowRunning(false);
+void WindowController::RunEnded(const Result<RunOutcome>& result) {
+    if (result.Is(RunOutcome::Failed) && !result.error.Empty())
+        std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
+    ShowRunning(false);
     running = false;
-    lastRunSucceeded = pageWritten;
-    view.ReportRunFinished(pageWritten);
-    if (exitWhenDone)
-        view.EndProgram(
-            ExitStatusOfRun(pageWritten ? RunOutcome::PageWritten : RunOutcome::Failed, 0));
+    lastRunSucceeded = result.Is(RunOutcome::PageWritten);
+    view.ReportRunFinished(result);
+    if (exitWhenDone) view.EndProgram(ProgramExitStatus(0));
+}
+
+int WindowController::ProgramExitStatus(int eventLoopStatus) const {
+    if (!exitWhenDone) return eventLoopStatus;
+    return ExitStatusOfRun(lastRunSucceeded ? RunOutcome::PageWritten : RunOutcome::Failed, 0);
+}
+
+void WindowController::ShowRunning(bool runGoesOn) {
+    for (const WindowForm::Menu& menu : WindowForm::kMenus) {
+        for (int index = 0; index < menu.itemCount; ++index) {
+            const WindowForm::MenuItem& item = menu.items[index];
+            view.EnableCommand(item.command,
+                               runGoesOn ? item.enabledWhileRunning : item.enabledWhileIdle);
+        }
+    }
+    for (int index = 0; index < WindowForm::kControlCount; ++index) {
+        const auto control = static_cast<WindowForm::Control>(index);
+        if (WindowForm::Spec(control).disabledWhileRunning) view.EnableControl(control, !runGoesOn);
+    }
 }

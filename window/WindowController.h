@@ -1,20 +1,29 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "contents/ContentsPageWriter.h"
+#include "contents/ContentsSettings.h"
+#include "run/ContentsRun.h"
+#include "window/WindowForm.h"
 
+class WindowRun;
 class WindowView;
 
 /// What the main window does, whatever toolkit draws it: its idle and
 /// running states, what a drop, a menu command or the command-line argument
-/// does, the busy message, the status texts and the exit status of a run
-/// started from the command line. The window turns its events into calls
-/// here and carries out what the controller asks of its WindowView.
+/// does, the busy message, the run (see WindowRun), the status texts, the
+/// reason of a failed run and the exit status of a run started from the
+/// command line. The window turns its events into calls here and carries
+/// out what the controller asks of its WindowView.
 class WindowController {
   public:
-    explicit WindowController(WindowView& window) : view(window) {}
+    explicit WindowController(WindowView& window);
+    /// The window stops a run (Stop) before it goes.
+    ~WindowController();
+    WindowController(const WindowController&) = delete;
+    WindowController& operator=(const WindowController&) = delete;
 
     /// The first command-line argument: an existing folder, or a file
     /// standing for its folder, starts a run at once, and the program ends
@@ -24,15 +33,22 @@ class WindowController {
     /// it (a file on its folder); several do nothing; during a run the busy
     /// message is shown.
     void Drop(const std::vector<std::string>& paths);
+    /// A menu command (or its shortcut).
+    void CarryOut(WindowForm::Command command);
     /// The menu's "make the contents page" command: asks for a folder.
     void ChooseFolder();
-    /// The menu's stop command, and the window's closing: stops a run.
+    /// The menu's stop command, and the window's closing: stops a run and
+    /// returns once it has ended, handling the window's events meanwhile.
     void Stop();
+    /// The window's pause after a progress text (WindowView::StartPause) has ended.
+    void PauseEnded();
 
-    // The worker's reports, on the window's thread.
+    // The run's reports, on the window's thread.
     void StatusArrived(const std::string& text);
     void PageWritten(const std::string& folder);
-    void RunEnded(bool pageWritten);
+    /// The run has ended as `result` says; a failure's reason is written on
+    /// the standard error and handed to the window.
+    void RunEnded(const Result<RunOutcome>& result);
 
     bool IsRunning() const { return running; }
     /// The current or last run came from the command line.
@@ -41,18 +57,24 @@ class WindowController {
     bool LastRunSucceeded() const { return lastRunSucceeded; }
     /// The settings in force for the current or last run.
     const ContentsSettings& RunSettings() const { return runSettings; }
+    /// The exit status of the program once its event loop has ended with
+    /// `eventLoopStatus`: after a run from the command line, that run's.
+    int ProgramExitStatus(int eventLoopStatus) const;
+
+    /// For tests: `watcher` hears the scan and progress of every later run,
+    /// on the run's thread, before the window does.
+    void WatchRunsWith(RunObserver* watcher) { runWatcher = watcher; }
 
   private:
     void StartRun(const std::string& folder);
+    /// The commands and controls as they are during a run or while idle.
+    void ShowRunning(bool runGoesOn);
 
     WindowView& view;
+    std::unique_ptr<WindowRun> run;  ///< the current or last run
+    RunObserver* runWatcher = nullptr;
     bool running = false;
     bool exitWhenDone = false;
     bool lastRunSucceeded = false;
     ContentsSettings runSettings;
 };
-
-/// Texts the main window shows (UTF-8).
-namespace WindowText {
-inline const char* const kFolderPrompt = "HTML目次を生成したいフォルダを指定して下さい。";
-}  // namespace WindowText

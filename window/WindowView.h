@@ -1,38 +1,52 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 
-#include "contents/ContentsPageWriter.h"
+#include "run/ContentsRun.h"
+#include "window/WindowForm.h"
 
 /// What a window does for the window controller: the toolkit's side of the
-/// main window. Texts are UTF-8. Every call comes on the window's thread.
-class WindowView {
+/// main window, made from the WindowForm tables. Texts are UTF-8. Every
+/// call comes on the window's thread, but for Post.
+class WindowView : public WindowForm::Controls {
   public:
-    virtual ~WindowView() = default;
-
-    /// The three settings as the controls show them now.
-    virtual ContentsSettings ReadSettings() const = 0;
     /// The status label shows `text`. Progress texts come paced, at most one
     /// each ProgressHandover::kPause.
     virtual void ShowStatus(const std::string& text) = 0;
-    /// The menu commands and settings as they are while a run goes on
-    /// (`running`) or while the window is idle.
-    virtual void ShowRunning(bool running) = 0;
-    /// A message box captioned with the program's name; it may be shown once
-    /// the event at hand (a drop) is over.
+    /// The menu command `command` can be chosen (`enabled`) or not.
+    virtual void EnableCommand(WindowForm::Command command, bool enabled) = 0;
+    /// The control `control` can be used (`enabled`) or not.
+    virtual void EnableControl(WindowForm::Control control, bool enabled) = 0;
+    /// A modal message box captioned with the program's name.
     virtual void ShowMessage(const std::string& text) = 0;
     /// The folder picker with `prompt`; the chosen folder, or empty after a cancel.
     virtual std::string AskForFolder(const std::string& prompt) = 0;
-    /// Starts the run's worker on `folder` with `settings`; the worker reports
-    /// back through the controller's StatusArrived, PageWritten and RunEnded.
-    virtual void StartWorker(const std::string& folder, const ContentsSettings& settings) = 0;
-    /// Asks the worker to stop and returns once it has ended, handling its
-    /// reports (RunEnded among them) while it waits.
-    virtual void StopWorkerAndWait() = 0;
     /// Opens `folder` with the desktop's file manager.
     virtual void OpenFolder(const std::string& folder) = 0;
-    /// The run has ended and the window is idle again.
-    virtual void ReportRunFinished(bool pageWritten) = 0;
+    /// The version window, modal over this one.
+    virtual void ShowVersionWindow() = 0;
+    /// Closes the window, which ends the program's event loop.
+    virtual void Close() = 0;
+    /// The run has ended as `result` says (a failure with its reason) and
+    /// the window is idle again.
+    virtual void ReportRunFinished(const Result<RunOutcome>& result) = 0;
     /// A run from the command line has ended: the program ends with `exitStatus`.
     virtual void EndProgram(int exitStatus) = 0;
+
+    // What the run's hand-over needs of the toolkit (see WindowRun).
+
+    /// Any thread: `call` is to be carried out on the window's thread, after
+    /// the calls posted before it, also while a modal window is shown.
+    /// Returns at once; false when it cannot be delivered.
+    virtual bool Post(std::function<void()> call) = 0;
+    /// WindowController::PauseEnded is to be called once `pause` has
+    /// passed; a pause under way is replaced.
+    virtual void StartPause(std::chrono::milliseconds pause) = 0;
+    /// The pause under way, if any, ends without a call.
+    virtual void StopPause() = 0;
+    /// Handles the window's events, the posted calls among them, until
+    /// `done` holds.
+    virtual void HandleEventsUntil(const std::function<bool()>& done) = 0;
 };

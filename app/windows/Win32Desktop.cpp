@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/windows/WideText.h"
+#include "window/WindowForm.h"
 
 namespace {
 
@@ -38,7 +39,8 @@ namespace Win32Desktop {
 
 void ShowMessage(HWND owner, const std::string& text) {
     if (WriteDesktopLog("message " + text)) return;
-    MessageBoxW(owner, WideFromUtf8(text).c_str(), L"Zelkat", MB_OK);
+    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(WindowForm::kProgramName).c_str(),
+                MB_OK);
 }
 
 std::string AskForFolder(HWND owner, const std::string& prompt) {

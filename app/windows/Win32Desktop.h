@@ -11,7 +11,8 @@
 /// ("message TEXT", "open PATH") instead, and nothing is shown or launched.
 namespace Win32Desktop {
 
-/// A modal message box captioned "Zelkat" with an OK button (UTF-8 text).
+/// A modal message box captioned with the program's name, with an OK
+/// button (UTF-8 text).
 void ShowMessage(HWND owner, const std::string& text);
 
 /// The shell's folder picker with `prompt`, opening at the computer's root;

@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "app/windows/Win32RunWorker.h"
 #include "window/WindowController.h"
+#include "window/WindowForm.h"
 #include "window/WindowView.h"
 
 class Win32VersionWindow;
 
-/// The main window of the Windows build, in plain Win32: the same texts,
-/// controls, menu and shortcut as the Qt window, folders dropped on it, and
-/// runs shown as they go. What it does with a drop, a menu command or the
-/// argument is the window controller's; this class draws and carries out.
+/// The main window of the Windows build in plain Win32: the form of
+/// WindowForm made of Win32 controls, and what the window controller asks
+/// of it. What it does with a drop, a menu command or the argument is the
+/// controller's; this class draws and carries out.
 class Win32MainWindow : private WindowView {
   public:
     Win32MainWindow();
@@ -27,52 +27,60 @@ class Win32MainWindow : private WindowView {
     /// Makes and shows the window; false if the system refused.
     bool Create();
     HWND Handle() const { return window; }
-    /// The accelerator table of the menu's shortcut (Ctrl+S), for the message loop.
+    /// The accelerator table of the menu's shortcuts, for the message loop.
     HACCEL Shortcuts() const { return shortcuts; }
 
-    /// The first command-line argument (see WindowController::StartFromArgument).
+    /// See WindowController.
     bool StartFromArgument(const std::string& argument) {
         return controller.StartFromArgument(argument);
     }
-    bool ExitWhenDone() const { return controller.ExitWhenDone(); }
-    bool LastRunSucceeded() const { return controller.LastRunSucceeded(); }
-    /// The exit status a command-line run asked for, once it has ended.
-    int RequestedExitStatus() const { return requestedExitStatus; }
+    int ProgramExitStatus(int eventLoopStatus) const {
+        return controller.ProgramExitStatus(eventLoopStatus);
+    }
 
   private:
-    static LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    static constexpr int kFirstCommandId = 101;
+    static constexpr int kFirstControlId = 201;
+
+    template <typename Owner>
+    friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    static int CommandId(WindowForm::Command command);
     void BuildMenu();
     void BuildControls();
     void FitTextsToFont();
-    void OnCommand(int id);
     void OnDrop(HDROP drop);
-    void SetStatusText(const std::string& text);
+    HWND ControlHandle(WindowForm::Control control) const {
+        return controls[static_cast<int>(control)];
+    }
 
     // What the controller asks of the window.
-    ContentsSettings ReadSettings() const override;
+    bool IsChecked(WindowForm::Control control) const override;
+    std::string TypedText(WindowForm::Control control) const override;
     void ShowStatus(const std::string& text) override;
-    void ShowRunning(bool running) override;
+    void EnableCommand(WindowForm::Command command, bool enabled) override;
+    void EnableControl(WindowForm::Control control, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
-    void StartWorker(const std::string& folder, const ContentsSettings& settings) override;
-    void StopWorkerAndWait() override;
     void OpenFolder(const std::string& folder) override;
-    void ReportRunFinished(bool pageWritten) override;
+    void ShowVersionWindow() override;
+    void Close() override;
+    void ReportRunFinished(const Result<RunOutcome>& result) override;
     void EndProgram(int exitStatus) override;
+    bool Post(std::function<void()> call) override;
+    void StartPause(std::chrono::milliseconds pause) override;
+    void StopPause() override;
+    void HandleEventsUntil(const std::function<bool()>& done) override;
 
     WindowController controller{*this};
-    std::unique_ptr<Win32RunWorker> worker;
     std::unique_ptr<Win32VersionWindow> versionWindow;
 
     HWND window = nullptr;
+    HWND postTarget = nullptr;  ///< the window, for any thread; set once it is made
     HMENU menu = nullptr;
     HACCEL shortcuts = nullptr;
-    HWND statusLabel = nullptr;
-    HWND htmlOnlyBox = nullptr;
-    HWND layoutGroup = nullptr;
-    HWND layoutItems[3] = {};
-    HWND separatorEdit = nullptr;
+    HWND controls[WindowForm::kControlCount] = {};
+    std::wstring toolTipTexts[WindowForm::kControlCount];
     HWND toolTips = nullptr;
     HFONT font = nullptr;
     HFONT separatorFont = nullptr;

@@ -3,37 +3,33 @@
 #include <algorithm>
 #include <string>
 
+#include "app/windows/Win32Controls.h"
 #include "app/windows/Win32Desktop.h"
 #include "app/windows/Win32Fonts.h"
 #include "platform/windows/WideText.h"
+#include "window/VersionForm.h"
 
 namespace {
 
 constexpr wchar_t kClassName[] = L"ZelkatVersionWindow";
 constexpr int kLinkId = 301;
 
-// The form as designed, in pixels; it only grows when the notice (a build
-// setting) would otherwise be cut.
-constexpr int kClientWidth = 304;
-constexpr int kClientHeight = 189;
-constexpr RECT kIcon = {8, 16, 72, 80};
-constexpr POINT kProduct = {88, 16};
-constexpr POINT kVersion = {88, 40};
-constexpr RECT kHomepage = {88, 64, 273, 89};
-constexpr RECT kDescription = {32, 104, 289, 145};
-constexpr RECT kOkButton = {224, 160, 299, 185};
+using VersionForm::kClientHeight;
+using VersionForm::kClientWidth;
+
+constexpr RECT ToRect(const WindowForm::Rect& rect) {
+    return {rect.x, rect.y, rect.Right(), rect.Bottom()};
+}
+constexpr RECT kIcon = ToRect(VersionForm::kIconRect);
+constexpr POINT kProduct = {VersionForm::kProductRect.x, VersionForm::kProductRect.y};
+constexpr POINT kVersion = {VersionForm::kVersionRect.x, VersionForm::kVersionRect.y};
+constexpr RECT kHomepage = ToRect(VersionForm::kHomepageRect);
+constexpr RECT kDescription = ToRect(VersionForm::kDescriptionRect);
+constexpr RECT kOkButton = ToRect(VersionForm::kOkRect);
 
 std::wstring HomepageNotice() {
-    return WideFromUtf8(ZELKAT_COPYRIGHT) + L"　(" + WideFromUtf8(ZELKAT_HOMEPAGE) + L")";
-}
-
-HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id,
-                 HFONT font) {
-    HWND control = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                   parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
+    return WideFromUtf8(std::string(VersionForm::kNoticeBeforeAddress) + VersionForm::kHomepage +
+                        VersionForm::kNoticeAfterAddress);
 }
 
 // The height `text` takes in `font` when wrapped at words into `width` pixels.
@@ -53,7 +49,7 @@ int WrappedHeight(HFONT font, const std::wstring& text, int width) {
 Win32VersionWindow::Win32VersionWindow(HWND ownerWindow) : owner(ownerWindow) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &Win32VersionWindow::WindowProcedure;
+    windowClass.lpfnWndProc = &OwnedWindowProcedure<Win32VersionWindow>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -78,9 +74,9 @@ Win32VersionWindow::~Win32VersionWindow() {
 
 void Win32VersionWindow::ShowModal() {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    window = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName, L"バージョン情報", style, 0, 0,
-                             kClientWidth, kClientHeight, owner, nullptr, GetModuleHandleW(nullptr),
-                             this);
+    window = CreateWindowExW(WS_EX_DLGMODALFRAME, kClassName,
+                             WideFromUtf8(VersionForm::kTitle).c_str(), style, 0, 0, kClientWidth,
+                             kClientHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) return;
     BuildControls();
     EnableWindow(owner, FALSE);
@@ -104,10 +100,10 @@ void Win32VersionWindow::BuildControls() {
     MoveWindow(iconLabel, kIcon.left, kIcon.top, kIcon.right - kIcon.left, kIcon.bottom - kIcon.top,
                FALSE);
 
-    const std::wstring version =
-        WideFromUtf8("version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")");
-    HWND productLabel = MakeControl(window, L"STATIC", L"Zelkat", SS_NOPREFIX, 0, productFont);
-    const SIZE productSize = TextExtent(productFont, L"Zelkat");
+    const std::wstring version = WideFromUtf8(VersionForm::kVersion);
+    const std::wstring product = WideFromUtf8(VersionForm::kProduct);
+    HWND productLabel = MakeControl(window, L"STATIC", product, SS_NOPREFIX, 0, productFont);
+    const SIZE productSize = TextExtent(productFont, product.c_str());
     MoveWindow(productLabel, kProduct.x, kProduct.y, productSize.cx, productSize.cy, FALSE);
     HWND versionLabel = MakeControl(window, L"STATIC", version, SS_NOPREFIX, 0, versionFont);
     const SIZE versionSize = TextExtent(versionFont, version.c_str());
@@ -124,8 +120,7 @@ void Win32VersionWindow::BuildControls() {
     MoveWindow(homepageLink, kHomepage.left, kHomepage.top, linkWidth, linkHeight, FALSE);
     int shift = linkHeight - (kHomepage.bottom - kHomepage.top);
 
-    const std::wstring description =
-        L"既存のHTMLファイルやその他ファイルから簡単にリンク付きの目次HTMLファイルを生成するツール";
+    const std::wstring description = WideFromUtf8(VersionForm::kDescription);
     HWND descriptionLabel =
         MakeControl(window, L"STATIC", description, SS_NOPREFIX | SS_LEFT, 0, windowFont);
     const int descriptionWidth = kDescription.right - kDescription.left;
@@ -136,11 +131,12 @@ void Win32VersionWindow::BuildControls() {
                descriptionHeight, FALSE);
     shift += descriptionHeight - (kDescription.bottom - kDescription.top);
 
-    const int clientWidth = std::max<int>(
-        {kClientWidth, kProduct.x + productSize.cx + 8, kVersion.x + versionSize.cx + 8});
+    const int clientWidth =
+        std::max<int>({kClientWidth, kProduct.x + productSize.cx + VersionForm::kRightMargin,
+                       kVersion.x + versionSize.cx + VersionForm::kRightMargin});
     const int widen = clientWidth - kClientWidth;
-    HWND okButton =
-        MakeControl(window, L"BUTTON", L"OK", BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
+    HWND okButton = MakeControl(window, L"BUTTON", WideFromUtf8(VersionForm::kOk),
+                                BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
     MoveWindow(okButton, kOkButton.left + widen, kOkButton.top + shift,
                kOkButton.right - kOkButton.left, kOkButton.bottom - kOkButton.top, FALSE);
     SetFocus(okButton);
@@ -163,18 +159,6 @@ void Win32VersionWindow::CentreOnOwner(int clientWidth, int clientHeight) {
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
 }
 
-LRESULT CALLBACK Win32VersionWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
-                                                     LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-        static_cast<Win32VersionWindow*>(created->lpCreateParams)->window = hwnd;
-    }
-    auto* self = reinterpret_cast<Win32VersionWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
-}
-
 LRESULT Win32VersionWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_COMMAND:
@@ -184,7 +168,7 @@ LRESULT Win32VersionWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             if (LOWORD(wParam) == kLinkId && HIWORD(wParam) == STN_CLICKED) {
                 // A failure to open the page is not reported; the window stays open.
-                Win32Desktop::OpenWebPage(window, ZELKAT_HOMEPAGE);
+                Win32Desktop::OpenWebPage(window, VersionForm::kHomepage);
                 return 0;
             }
             break;

@@ -9,10 +9,9 @@
 
 #include "app/windows/Win32Desktop.h"
 #include "app/windows/Win32MainWindow.h"
-#include "platform/SingleInstance.h"
 #include "platform/windows/WideText.h"
 #include "run/ExitStatus.h"
-#include "run/RunTexts.h"
+#include "window/SingleCopy.h"
 
 namespace {
 
@@ -37,20 +36,12 @@ void LeaveAConsoleOfOurOwn() {
 int RunWindowProgram(int argc, char** argv) {
     LeaveAConsoleOfOurOwn();
     SingleInstance instance;
-    const Result<SingleInstance::Claim> claim = instance.Acquire(ProgramFileName());
-    switch (claim.outcome) {
-        case SingleInstance::Claim::Owned:
-            break;
-        case SingleInstance::Claim::HeldByAnother:
-            std::fprintf(stderr, "zelkat: %s\n", RunText::kSecondCopy);
-            Win32Desktop::ShowMessage(nullptr, RunText::kSecondCopy);
-            return ExitStatus::kNoPage;
-        case SingleInstance::Claim::Unavailable:
-            // Not worth refusing to start over: the copy runs unguarded.
-            std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n",
-                         claim.error.text.c_str());
-            break;
-    }
+    const auto showMessage = [](const std::string& text) {
+        Win32Desktop::ShowMessage(nullptr, text);
+    };
+    if (ClaimTheOnlyCopy(instance, ProgramFileName(), showMessage)
+            .Is(SingleInstance::Claim::HeldByAnother))
+        return ExitStatus::kNoPage;
 
     Win32MainWindow window;
     if (!window.Create()) {
@@ -72,8 +63,5 @@ int RunWindowProgram(int argc, char** argv) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (window.ExitWhenDone())
-        return ExitStatusOfRun(
-            window.LastRunSucceeded() ? RunOutcome::PageWritten : RunOutcome::Failed, 0);
-    return status;
+    return window.ProgramExitStatus(status);
 }

@@ -512,7 +512,7 @@ void MainWindowTest::runUsesTheSettingsOfItsStart() {
     form.separator->setText(QStringLiteral("#"));
     gate.Open();
     QVERIFY(finished.wait(20000));
-    QCOMPARE(window.RunSettings().layout, int(LAYOUT_HORIZONTAL));
+    QVERIFY(window.RunSettings().layout == Layout::Horizontal);
     QCOMPARE(window.RunSettings().htmlOnly, false);
     QCOMPARE(window.RunSettings().separatorText, std::string(" :: "));
     const QByteArray page = ReadFile(folder + "/zel_index.html");

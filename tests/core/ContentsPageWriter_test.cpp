@@ -49,7 +49,7 @@ const std::vector<ScanEntry>& Scan(FolderScanner& scanner, const std::string& fo
     return scanner.Entries();
 }
 
-ContentsSettings Settings(int layout, bool htmlOnly, std::string separator = "") {
+ContentsSettings Settings(Layout layout, bool htmlOnly, std::string separator = "") {
     ContentsSettings settings;
     settings.layout = layout;
     settings.htmlOnly = htmlOnly;
@@ -96,13 +96,13 @@ std::string Report(const WriterRun& run) {
 
 TEST(ContentsPageWriter, WorkedExampleMatchesGoldenPagesInAllLayouts) {
     const struct {
-        int layout;
+        Layout layout;
         const char* golden;
     } cases[] = {
-        {LAYOUT_VERTICAL_FLAT, "worked_flat.html"},
-        {LAYOUT_VERTICAL_INDENTED, "worked_indented.html"},
-        {LAYOUT_HORIZONTAL, "worked_horizontal.html"},
-        {7, "worked_horizontal.html"},  // any other value acts as the horizontal layout
+        {Layout::VerticalFlat, "worked_flat.html"},
+        {Layout::VerticalIndented, "worked_indented.html"},
+        {Layout::Horizontal, "worked_horizontal.html"},
+        {static_cast<Layout>(7), "worked_horizontal.html"},  // any other value: horizontal
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -140,7 +140,7 @@ TEST(ContentsPageWriter, OnlyTheChosenFoldersOwnPageIsLeftOut) {
     dir.WriteFile("sub/zel_index.html", TitledPage("Sub contents"));
     dir.WriteFile("sub/.zel_index.html.Ab3xY9", "");
     dir.WriteFile("zel_index.html", kEarlierPage);
-    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, false));
     ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     EXPECT_EQ(Page(dir.path()),
               kHead + "<div><a href=\"sub/.zel_index.html.Ab3xY9\">" + kOtherFile +
@@ -150,16 +150,16 @@ TEST(ContentsPageWriter, OnlyTheChosenFoldersOwnPageIsLeftOut) {
 
 TEST(ContentsPageWriter, HtmlOnlyLeavesOtherFilesOutButCountsThem) {
     const struct {
-        int layout;
+        Layout layout;
         const char* golden;
         std::string otherFile;  // what b.txt contributes when all files are listed
     } cases[] = {
-        {LAYOUT_VERTICAL_FLAT, "worked_flat.html",
+        {Layout::VerticalFlat, "worked_flat.html",
          "<div><a href=\"docs/b.txt\">" + kOtherFile + "b.txt)</a></div>\r\n"},
-        {LAYOUT_VERTICAL_INDENTED, "worked_indented.html",
+        {Layout::VerticalIndented, "worked_indented.html",
          "<div style = \"text-indent:2em\"><a href=\"docs/b.txt\">" + kOtherFile +
              "b.txt)</a></div>\r\n"},
-        {LAYOUT_HORIZONTAL, "worked_horizontal.html",
+        {Layout::Horizontal, "worked_horizontal.html",
          " <a href=\"docs/b.txt\">" + kOtherFile + "b.txt)</a>"},
     };
     for (const auto& c : cases) {
@@ -179,7 +179,7 @@ TEST(ContentsPageWriter, HtmlOnlyLeavesOtherFilesOutButCountsThem) {
 }
 
 TEST(ContentsPageWriter, EmptyListGivesTheNineFixedLinesOnly) {
-    for (int layout : {LAYOUT_VERTICAL_FLAT, LAYOUT_VERTICAL_INDENTED, LAYOUT_HORIZONTAL}) {
+    for (Layout layout : {Layout::VerticalFlat, Layout::VerticalIndented, Layout::Horizontal}) {
         TempDir dir;
         const WriterRun run = Write(dir.path(), Settings(layout, true));
         ASSERT_EQ(run.result, 1) << run.outcome.error.text;
@@ -197,7 +197,7 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
     dir.WriteFile("b2/in.txt", "");
     dir.WriteFile("top.txt", "");
     dir.MakeFolder("only/folders/here");
-    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_INDENTED, false));
+    const WriterRun run = Write(dir.path(), Settings(Layout::VerticalIndented, false));
     ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     const auto line = [](int indent, const std::string& href, const std::string& text) {
         return "<div style = \"text-indent:" + std::to_string(indent) + "em\"><a href=\"" + href +
@@ -218,7 +218,7 @@ TEST(ContentsPageWriter, LevelBookkeepingFollowsTheBranchBackUp) {
     // Folders alone give no line in the other two layouts.
     TempDir foldersOnly;
     foldersOnly.MakeFolder("p/q");
-    for (int layout : {LAYOUT_VERTICAL_FLAT, LAYOUT_HORIZONTAL}) {
+    for (Layout layout : {Layout::VerticalFlat, Layout::Horizontal}) {
         ASSERT_EQ(Write(foldersOnly.path(), Settings(layout, false)).result, 1);
         EXPECT_EQ(Page(foldersOnly.path()), kHead + kTail);
     }
@@ -229,7 +229,7 @@ TEST(ContentsPageWriter, BranchesDeeperThanAHundredLevelsKeepTheirWholePath) {
     std::string relative;
     for (int level = 1; level <= 120; ++level) relative += "d/";
     dir.WriteFile(relative + "bottom.html", TitledPage("Bottom"));
-    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, true));
+    const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, true));
     ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     EXPECT_EQ(Page(dir.path()),
               kHead + "<div><a href=\"" + relative + "bottom.html\">Bottom</a></div>\r\n" + kTail);
@@ -249,7 +249,7 @@ TEST(ContentsPageWriter, ExtensionTestIsCaseSensitiveOnTheLastDot) {
     for (const auto& c : cases) dir.WriteFile(c.name, TitledPage(std::string("T-") + c.name));
     for (bool htmlOnly : {false, true}) {
         SCOPED_TRACE(htmlOnly);
-        const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, htmlOnly));
+        const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, htmlOnly));
         ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         const std::string page = Page(dir.path());
         for (const auto& c : cases) {
@@ -283,13 +283,13 @@ TEST(ContentsPageWriter, SeparatorGoesBetweenNeighboursOnly) {
         TempDir dir;
         dir.WriteFile("a.txt", "");
         dir.WriteFile("b.txt", "");
-        WriterRun run = Write(dir.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
+        WriterRun run = Write(dir.path(), Settings(Layout::Horizontal, false, c.typed));
         ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(dir.path()), kHead + first + c.written + second + kTail);
 
         TempDir single;
         single.WriteFile("a.txt", "");
-        run = Write(single.path(), Settings(LAYOUT_HORIZONTAL, false, c.typed));
+        run = Write(single.path(), Settings(Layout::Horizontal, false, c.typed));
         ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         EXPECT_EQ(Page(single.path()), kHead + first + kTail);
     }
@@ -301,7 +301,7 @@ TEST(ContentsPageWriter, HostileNamesAndTitlesCannotBreakThePage) {
     dir.WriteFile("x&y #1.txt", "");
     dir.WriteFile("q\"uote\".html", TitledPage("1 > 0 &amp; <b>0</b> < 1"));
     dir.WriteFile("\xE8\xA1\xA8/r.html", "");  // 表: its Shift_JIS trail byte is 0x5C
-    const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, false));
     ASSERT_EQ(run.result, 1) << run.outcome.error.text;
     EXPECT_EQ(Page(dir.path()),
               kHead + "<div><a href=\"q%22uote%22.html\">1 &gt; 0 &amp; 0 &lt; 1</a></div>\r\n" +
@@ -315,7 +315,7 @@ TEST(ContentsPageWriter, NewPageGetsTheModeTheUmaskAllows) {
         TempDir dir;
         dir.WriteFile("a.html", TitledPage("A"));
         const mode_t saved = umask(mask);
-        const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, true));
+        const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, true));
         umask(saved);
         ASSERT_EQ(run.result, 1) << run.outcome.error.text;
         struct stat info;
@@ -342,7 +342,7 @@ TEST(ContentsPageWriter, StopLeavesTheEarlierPageAndNoTemporaryFile) {
         dir.WriteFile("zel_index.html", kEarlierPage);
         // Steps: a.txt, b.html, c.txt, zel_index.html.
         const int stopAt = c.stopAtStep == 3 ? 4 : c.stopAtStep;
-        const WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false),
+        const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, false),
                                     [&](int step, std::atomic<bool>& stop) {
                                         if (step == stopAt) stop = true;
                                     });
@@ -381,7 +381,7 @@ TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
         chmod((dir / "zel_index.html").c_str(), 0666);
         c.prepare(dir);
         const ForkedRun run = RunForked(
-            [&] { return Report(Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false))); }, true,
+            [&] { return Report(Write(dir.path(), Settings(Layout::VerticalFlat, false))); }, true,
             60);
         if (!run.setupError.empty()) GTEST_SKIP() << run.setupError;
         ASSERT_TRUE(run.finished) << run.failure;
@@ -399,14 +399,14 @@ TEST(ContentsPageWriter, FailuresLeaveTheEarlierPageAndNoTemporaryFile) {
 TEST(ContentsPageWriter, FolderInThePagesPlaceOrNoFolderFailsBeforeAnyStep) {
     TempDir dir;
     dir.WriteFile("zel_index.html/inside.txt", "");
-    WriterRun run = Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false));
+    WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, false));
     EXPECT_EQ(run.result, 0);
     EXPECT_EQ(run.steps, 0);
     EXPECT_NE(run.outcome.error.text.find(dir / "zel_index.html"), std::string::npos);
     EXPECT_EQ(ListFolder(dir / "zel_index.html"), std::vector<std::string>{"inside.txt"});
     EXPECT_FALSE(HasTemporaryFile(dir.path()));
 
-    run = Write(dir / "missing", Settings(LAYOUT_VERTICAL_FLAT, false));
+    run = Write(dir / "missing", Settings(Layout::VerticalFlat, false));
     EXPECT_EQ(run.result, 0);
     EXPECT_NE(run.outcome.error.text.find(dir / "missing"), std::string::npos);
     EXPECT_NE(run.outcome.error.text.find("No such file or directory"), std::string::npos);
@@ -422,7 +422,7 @@ TEST(ContentsPageWriter, WriteFailureIsAFailure) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{100, 100};
             setrlimit(RLIMIT_FSIZE, &limit);
-            return Report(Write(dir.path(), Settings(LAYOUT_VERTICAL_FLAT, false)));
+            return Report(Write(dir.path(), Settings(Layout::VerticalFlat, false)));
         },
         false, 60);
     ASSERT_TRUE(run.finished) << run.failure;
@@ -455,7 +455,7 @@ TEST(ContentsPageWriter, AFullDiskIsAFailureThatSaysSo) {
     ContentsPageJob job;
     job.folderPath = folder;
     job.entries = &Scan(scanner, folder);
-    job.settings = Settings(LAYOUT_VERTICAL_FLAT, false);
+    job.settings = Settings(Layout::VerticalFlat, false);
     const Result<PageOutcome> written = WriteContentsPage(job);
     EXPECT_TRUE(written.Is(PageOutcome::Failed));
     EXPECT_EQ(written.error.kind, FailureKind::PageUnwritable);
@@ -514,7 +514,7 @@ TEST_F(InMemoryWriterTest, EveryLayoutOfATreeThatGoesBackUp) {
         ContentsSettings settings;
         std::string body;
     } cases[] = {
-        {Settings(LAYOUT_VERTICAL_FLAT, true),
+        {Settings(Layout::VerticalFlat, true),
          "<div><a href=\"a.html\">A</a></div>\r\n"
          "<div><a href=\"sub/b.htm\">B</a></div>\r\n"
          "<div><a href=\"sub/deeper/c.html\">" +
@@ -524,7 +524,7 @@ TEST_F(InMemoryWriterTest, EveryLayoutOfATreeThatGoesBackUp) {
              unknownGone +
              "</a></div>\r\n"
              "<div><a href=\"z.html\">Z</a></div>\r\n"},
-        {Settings(LAYOUT_VERTICAL_INDENTED, false),
+        {Settings(Layout::VerticalIndented, false),
          "<div style = \"text-indent:0em\"><a href=\"a.html\">A</a></div>\r\n"
          "<div style = \"text-indent:0em\"><a href=\"sub/\">" +
              kFolder +
@@ -543,7 +543,7 @@ TEST_F(InMemoryWriterTest, EveryLayoutOfATreeThatGoesBackUp) {
              unknownGone +
              "</a></div>\r\n"
              "<div style = \"text-indent:0em\"><a href=\"z.html\">Z</a></div>\r\n"},
-        {Settings(LAYOUT_HORIZONTAL, true, " | "),
+        {Settings(Layout::Horizontal, true, " | "),
          "<a href=\"a.html\">A</a> | <a href=\"sub/b.htm\">B</a> | "
          "<a href=\"sub/deeper/c.html\">" +
              unknownC +
@@ -554,7 +554,7 @@ TEST_F(InMemoryWriterTest, EveryLayoutOfATreeThatGoesBackUp) {
              "<a href=\"z.html\">Z</a>"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.settings.layout);
+        SCOPED_TRACE(static_cast<int>(c.settings.layout));
         const Result<PageOutcome> written = Write(c.settings);
         ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error.text;
         EXPECT_EQ(Page(dir.path()), kHead + c.body + kTail);
@@ -566,7 +566,7 @@ TEST_F(InMemoryWriterTest, APageThatCannotBeReadFailsTheRunAndKeepsTheEarlierPag
     AddPage({"a.html"}, TitledPage("A"));
     tree.AddFile({"b", "bad.html"});
     pages.AddUnreadable(JoinPath(JoinPath(dir.path(), "b"), "bad.html"));
-    const Result<PageOutcome> written = Write(Settings(LAYOUT_VERTICAL_FLAT, true));
+    const Result<PageOutcome> written = Write(Settings(Layout::VerticalFlat, true));
     EXPECT_TRUE(written.Is(PageOutcome::Failed));
     EXPECT_EQ(written.error.text, MemoryPage::InjectedError().text);
     EXPECT_EQ(written.error.kind, FailureKind::PageUnreadable);
@@ -580,7 +580,7 @@ TEST_F(InMemoryWriterTest, ABranchThousandsOfLevelsDeepKeepsItsWholePath) {
     names.push_back("leaf.html");
     AddPage(names, TitledPage("Leaf"));
     AddPage({"top.html"}, TitledPage("Top"));
-    const Result<PageOutcome> written = Write(Settings(LAYOUT_VERTICAL_FLAT, true));
+    const Result<PageOutcome> written = Write(Settings(Layout::VerticalFlat, true));
     ASSERT_TRUE(written.Is(PageOutcome::Written)) << written.error.text;
     std::string href;
     for (int i = 0; i < 5000; ++i) href += "d/";

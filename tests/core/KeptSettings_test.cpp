@@ -50,12 +50,12 @@ TEST(KeptSettings, ChoicesKeptAreTheChoicesRestored) {
     ExpectSameChoices(restored, ContentsSettings());
 
     ContentsSettings chosen = Chosen();
-    chosen.layout = LAYOUT_HORIZONTAL;  // the main window's own settings are not kept
+    chosen.layout = Layout::Horizontal;  // the main window's own settings are not kept
     chosen.separatorText = " | ";
     EXPECT_EQ(KeepSettings(store, chosen), "");
     EXPECT_TRUE(LoadKeptSettings(store, restored).empty());
     ExpectSameChoices(restored, chosen);
-    EXPECT_EQ(restored.layout, LAYOUT_VERTICAL_FLAT);
+    EXPECT_EQ(restored.layout, Layout::VerticalFlat);
     EXPECT_EQ(restored.separatorText, "");
 
     // And back to the defaults, an empty list of patterns included.

@@ -52,7 +52,7 @@ std::string WritePage(const std::string& folder, const ContentsSettings& setting
     return ReadWholeFile(folder + "/zel_index.html");
 }
 
-ContentsSettings Settings(int layout, PageCharset charset, PageForm form) {
+ContentsSettings Settings(Layout layout, PageCharset charset, PageForm form) {
     ContentsSettings settings;
     settings.layout = layout;
     settings.htmlOnly = false;
@@ -63,11 +63,11 @@ ContentsSettings Settings(int layout, PageCharset charset, PageForm form) {
 
 TEST(PageOptions, AUtf8ClassicPageIsTheGoldenPageInUtf8) {
     const struct {
-        int layout;
+        Layout layout;
         const char* golden;
-    } cases[] = {{LAYOUT_VERTICAL_FLAT, "worked_flat.html"},
-                 {LAYOUT_VERTICAL_INDENTED, "worked_indented.html"},
-                 {LAYOUT_HORIZONTAL, "worked_horizontal.html"}};
+    } cases[] = {{Layout::VerticalFlat, "worked_flat.html"},
+                 {Layout::VerticalIndented, "worked_indented.html"},
+                 {Layout::Horizontal, "worked_horizontal.html"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         TempDir dir;
@@ -94,7 +94,7 @@ TEST(PageOptions, Utf8SaysEveryNameTitleAndSeparatorAsItself) {
     dir.WriteFile("euc.html",
                   "<meta charset=\"EUC-JP\"><title>\xc6\xfc\xcb\xdc &amp; <b>b</b> 1<2</title>\n");
     dir.WriteFile("utf8.html", "<meta charset=\"UTF-8\"><title>Привет 😀 ¥</title>\n");
-    ContentsSettings settings = Settings(LAYOUT_HORIZONTAL, PageCharset::Utf8, PageForm::Classic);
+    ContentsSettings settings = Settings(Layout::Horizontal, PageCharset::Utf8, PageForm::Classic);
     settings.separatorText = " ・ ";
     const std::string page = WritePage(dir.path(), settings);
     const std::string body = page.substr(page.find("<BODY>\r\n") + 8);
@@ -184,13 +184,13 @@ TEST(PageOptions, AModernPageInEachLayoutAndCharset) {
                                    kUnknownTitle + "a.htm)</a> <a href=\"docs/b.txt\">" +
                                    kOtherFile + "b.txt)</a>\r\n";
     const struct {
-        int layout;
+        Layout layout;
         std::string body;
-    } cases[] = {{LAYOUT_VERTICAL_FLAT, flat},
-                 {LAYOUT_VERTICAL_INDENTED, indented},
-                 {LAYOUT_HORIZONTAL, horizontal}};
+    } cases[] = {{Layout::VerticalFlat, flat},
+                 {Layout::VerticalIndented, indented},
+                 {Layout::Horizontal, horizontal}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.layout);
+        SCOPED_TRACE(static_cast<int>(c.layout));
         TempDir dir;
         MakeWorkedExample(dir);
         EXPECT_EQ(WritePage(dir.path(), Settings(c.layout, PageCharset::Utf8, PageForm::Modern)),
@@ -205,7 +205,7 @@ TEST(PageOptions, AModernPageInEachLayoutAndCharset) {
     // Nothing to list but folders: no list at all.
     TempDir foldersOnly;
     foldersOnly.MakeFolder("p");
-    ContentsSettings settings = Settings(LAYOUT_VERTICAL_FLAT, PageCharset::Utf8, PageForm::Modern);
+    ContentsSettings settings = Settings(Layout::VerticalFlat, PageCharset::Utf8, PageForm::Modern);
     EXPECT_EQ(WritePage(foldersOnly.path(), settings), ModernHead("utf-8") + kModernTail);
 }
 
@@ -233,7 +233,7 @@ TEST(PageOptions, ModernListsNestAndCloseAsTheBranchGoesBackUp) {
         item("only/folders/here/", kFolder + "here)") + "</li>\r\n</ul></li>\r\n</ul></li>\r\n" +
         item("top.txt", kOtherFile + "top.txt)") + "</li>\r\n</ul>\r\n" + kModernTail;
     EXPECT_EQ(WritePage(dir.path(),
-                        Settings(LAYOUT_VERTICAL_INDENTED, PageCharset::Utf8, PageForm::Modern)),
+                        Settings(Layout::VerticalIndented, PageCharset::Utf8, PageForm::Modern)),
               expected);
 }
 

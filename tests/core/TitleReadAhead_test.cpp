@@ -145,7 +145,7 @@ struct Written {
 
 ContentsSettings IndentedAllFiles() {
     ContentsSettings settings;
-    settings.layout = LAYOUT_VERTICAL_INDENTED;
+    settings.layout = Layout::VerticalIndented;
     settings.htmlOnly = false;
     return settings;
 }

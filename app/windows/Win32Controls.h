@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+/// A visible child control of `parent`: of the window class `kind`, with
+/// `text`, `style`, the id `id` and `font`; placed once the form is fitted.
+HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id,
+                 HFONT font);
+
+/// The window procedure of a window class whose windows each belong to an
+/// object of `Owner`, handed to CreateWindowExW as the creation parameter:
+/// the object's `window` is set on WM_NCCREATE, and from then on every
+/// message goes to its `Handle`.
+template <typename Owner>
+LRESULT CALLBACK OwnedWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+        static_cast<Owner*>(created->lpCreateParams)->window = hwnd;
+    }
+    auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!owner) return DefWindowProcW(hwnd, message, wParam, lParam);
+    return owner->Handle(message, wParam, lParam);
+}

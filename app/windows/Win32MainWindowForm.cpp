@@ -1,0 +1,171 @@
+// The form of the main window in Win32 controls: its menu, its controls and
+// their places, made from the tables of WindowForm.
+#include <windows.h>
+// After windows.h, which it needs.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/windows/Win32Controls.h"
+#include "app/windows/Win32Fonts.h"
+#include "app/windows/Win32MainWindow.h"
+#include "platform/windows/WideText.h"
+
+using WindowForm::Control;
+using WindowForm::ControlKind;
+
+namespace {
+
+void AddToolTip(HWND tips, HWND owner, HWND control, std::wstring& text) {
+    TOOLINFOW tool = {};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text.data();
+    SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+// The window class and style of a control of `spec`'s kind.
+const wchar_t* ClassOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label:
+            return L"STATIC";
+        case ControlKind::LineEdit:
+            return L"EDIT";
+        default:
+            return L"BUTTON";
+    }
+}
+
+DWORD StyleOf(const WindowForm::ControlSpec& spec) {
+    const DWORD tabStop = spec.tabStop ? WS_TABSTOP : 0;
+    switch (spec.kind) {
+        case ControlKind::Label:
+            return SS_CENTER | SS_NOPREFIX;
+        case ControlKind::CheckBox:
+            return BS_AUTOCHECKBOX | tabStop;
+        case ControlKind::GroupBox:
+            return BS_GROUPBOX;
+        case ControlKind::RadioButton:
+            // The first item starts the group, which is one tab stop.
+            return BS_AUTORADIOBUTTON | (spec.tabStop ? WS_GROUP | WS_TABSTOP : 0);
+        case ControlKind::LineEdit:
+            return WS_BORDER | ES_AUTOHSCROLL | tabStop;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int Win32MainWindow::CommandId(WindowForm::Command command) {
+    return kFirstCommandId + static_cast<int>(command);
+}
+
+void Win32MainWindow::BuildMenu() {
+    menu = CreateMenu();
+    std::vector<ACCEL> keys;
+    for (const WindowForm::Menu& spec : WindowForm::kMenus) {
+        HMENU popup = CreatePopupMenu();
+        for (int index = 0; index < spec.itemCount; ++index) {
+            const WindowForm::MenuItem& item = spec.items[index];
+            std::wstring text = WideFromUtf8(item.text);
+            if (item.controlKey != 0) {
+                text += L"\tCtrl+";
+                text += static_cast<wchar_t>(item.controlKey);
+                keys.push_back({FCONTROL | FVIRTKEY, static_cast<WORD>(item.controlKey),
+                                static_cast<WORD>(CommandId(item.command))});
+            }
+            AppendMenuW(popup, MF_STRING | (item.enabledWhileIdle ? 0 : MF_GRAYED),
+                        CommandId(item.command), text.c_str());
+        }
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    WideFromUtf8(spec.text).c_str());
+    }
+    SetMenu(window, menu);
+    shortcuts = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
+}
+
+void Win32MainWindow::BuildControls() {
+    separatorFont = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
+                                     WindowForm::kSeparatorFontPixels, true);
+    const unsigned char* rgb = WindowForm::kSeparatorBackground;
+    separatorBrush = CreateSolidBrush(RGB(rgb[0], rgb[1], rgb[2]));
+    toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
+                               window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int index = 0; index < WindowForm::kControlCount; ++index) {
+        const WindowForm::ControlSpec& spec = WindowForm::Spec(static_cast<Control>(index));
+        const bool edit = spec.kind == ControlKind::LineEdit;
+        HWND control =
+            MakeControl(window, ClassOf(spec.kind), WideFromUtf8(spec.text), StyleOf(spec),
+                        kFirstControlId + index, edit ? separatorFont : font);
+        MoveWindow(control, spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height, FALSE);
+        if (spec.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+        if (*spec.toolTip) {
+            toolTipTexts[index] = WideFromUtf8(spec.toolTip);
+            AddToolTip(toolTips, window, control, toolTipTexts[index]);
+        }
+        controls[index] = control;
+    }
+    // Above the group box, which would otherwise paint over it.
+    SetWindowPos(ControlHandle(Control::SeparatorEdit), HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE);
+}
+
+void Win32MainWindow::FitTextsToFont() {
+    // The form is laid out for one font; with another a text can be wider
+    // than its control. Controls grow to the right (the separator box moves
+    // right of the last item's text), and the window only grows when that
+    // would leave its frame.
+    using WindowForm::Rect;
+    const int boxMark = GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    auto textWidth = [&](Control control) {
+        const std::wstring text = WideFromUtf8(WindowForm::Spec(control).text);
+        return static_cast<int>(TextExtent(font, text.c_str()).cx) + boxMark;
+    };
+    auto place = [this](Control control, int x, int y, int width, int height) {
+        MoveWindow(ControlHandle(control), x, y, width, height, FALSE);
+    };
+    const int lineHeight = static_cast<int>(TextExtent(font, L"あ").cy);
+    int clientWidth = WindowForm::kClientWidth;
+    int clientHeight = WindowForm::kClientHeight;
+    const Rect label = WindowForm::Spec(Control::StatusLabel).rect;
+    place(Control::StatusLabel, label.x, label.y, label.width, label.height);
+    const Rect check = WindowForm::Spec(Control::HtmlOnlyBox).rect;
+    const int checkWidth = std::max(check.width, textWidth(Control::HtmlOnlyBox));
+    place(Control::HtmlOnlyBox, check.x, check.y, checkWidth,
+          std::max(check.height, lineHeight + 4));
+    clientWidth = std::max(clientWidth, check.x + checkWidth + 8);
+
+    // The items share the group's room below its caption evenly.
+    const Rect group = WindowForm::Spec(Control::LayoutGroup).rect;
+    const Rect firstItem = WindowForm::Spec(WindowForm::LayoutItem(0)).rect;
+    const Rect edit = WindowForm::Spec(Control::SeparatorEdit).rect;
+    const int itemHeight = std::max(firstItem.height, lineHeight + 4);
+    const int captionRoom = lineHeight;
+    const int groupHeight = std::max(group.height, captionRoom + kLayoutCount * itemHeight + 6);
+    clientHeight += groupHeight - group.height;
+    int itemWidth = 0;
+    for (int index = 0; index < kLayoutCount; ++index)
+        itemWidth = std::max(itemWidth, textWidth(WindowForm::LayoutItem(index)));
+    const int last = kLayoutCount - 1;
+    const int editX = std::max(edit.x, firstItem.x + textWidth(WindowForm::LayoutItem(last)));
+    const int lastY = group.y + captionRoom + last * itemHeight;
+    const int editY = lastY + (itemHeight - edit.height) / 2;
+    const int groupRight =
+        std::max({group.Right(), editX + edit.width + 4, firstItem.x + itemWidth + 4});
+    place(Control::LayoutGroup, group.x, group.y, groupRight - group.x, groupHeight);
+    for (int index = 0; index < kLayoutCount; ++index)
+        place(WindowForm::LayoutItem(index), firstItem.x,
+              group.y + captionRoom + index * itemHeight,
+              index == last ? editX - firstItem.x : groupRight - firstItem.x - 8, itemHeight);
+    place(Control::SeparatorEdit, editX, editY, edit.width, edit.height);
+    clientWidth = std::max(clientWidth, groupRight + 8);
+
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), TRUE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+}
