@@ -255,6 +255,12 @@ TEST(TitleReadAhead, ReadersNeverGetMoreThanTheWindowAhead) {
         dir.WriteFile(name + ".html", "<title>" + name + "</title>\n");
         if (i % 3 == 0) dir.WriteFile(name + ".txt", "");
     }
+    std::map<std::string, std::string> texts;  // each link's text, by its href
+    for (int i = 0; i < 60; ++i) {
+        const std::string name = "p" + std::to_string(100 + i);
+        texts[name + ".html"] = name;
+        if (i % 3 == 0) texts[name + ".txt"] = kOtherFile + name + ".txt)";
+    }
     FolderScanner scanner;
     const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
     const std::vector<std::size_t> pagesBefore = PagesBefore(entries);
@@ -262,6 +268,7 @@ TEST(TitleReadAhead, ReadersNeverGetMoreThanTheWindowAhead) {
                                       pagesBefore.begin();  // the step of the first page
     const Written alone = Write(dir.path(), entries, Reading(0, 64));
     ASSERT_EQ(alone.outcome, "written");
+    EXPECT_EQ(DifferencesFromReference(alone.page, texts), "");
 
     const unsigned readers = 3;
     const std::size_t window = 4;
