@@ -90,7 +90,20 @@ void MainWindow::ReportRunFinished(const Result<RunOutcome>& result) {
 void MainWindow::EndProgram(int exitStatus) { emit ProgramEndRequested(exitStatus); }
 
 bool MainWindow::Post(std::function<void()> call) {
-    return QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(postedMutex);
+        posted.push_back(std::move(call));
+    }
+    return QMetaObject::invokeMethod(this, "CarryOutPosted", Qt::QueuedConnection);
+}
+
+void MainWindow::CarryOutPosted() {
+    std::unique_lock<std::mutex> lock(postedMutex);
+    if (posted.empty()) return;
+    const std::function<void()> call = std::move(posted.front());
+    posted.pop_front();
+    lock.unlock();
+    call();
 }
 
 void MainWindow::StartPause(std::chrono::milliseconds pause) { progressPause->start(pause); }

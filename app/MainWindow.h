@@ -2,6 +2,9 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
 
 #include "contents/ContentsSettings.h"
@@ -79,6 +82,10 @@ class MainWindow : public QMainWindow, public WindowView {
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+  private slots:
+    /// Carries out the call posted first of those still waiting.
+    void CarryOutPosted();
+
   private:
     void BuildMenu();
     void BuildForm();
@@ -91,6 +98,11 @@ class MainWindow : public QMainWindow, public WindowView {
 
     WindowController controller{*this};
     QTimer* progressPause = nullptr;  ///< the pause after each progress text
+    // Calls posted from any thread, in order. The mutex states the order of
+    // the two threads in terms a race checker sees; Qt's own queue is
+    // invisible to it.
+    std::mutex postedMutex;
+    std::deque<std::function<void()>> posted;
     VersionWindow* versionWindow = nullptr;
 
     QAction* actions[WindowForm::kCommandCount] = {};  ///< by WindowForm::Command

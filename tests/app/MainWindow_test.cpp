@@ -397,16 +397,14 @@ void MainWindowTest::stopKeepsTheFolderAsItWas() {
     // carries it out once the request is made, so the run sees it at its
     // next poll.
     WorkerGate gate;
+    // Calls from the worker go through the window's own post, as the run's do.
     const auto stopFromTheWorker = [&] {
-        QMetaObject::invokeMethod(
-            &window,
-            [&] {
-                QMetaObject::invokeMethod(
-                    &window, [&] { gate.Open(); }, Qt::QueuedConnection);
-                form.stop->trigger();
-                idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
-            },
-            Qt::QueuedConnection);
+        window.Post([&] {
+            QMetaObject::invokeMethod(
+                &window, [&] { gate.Open(); }, Qt::QueuedConnection);
+            form.stop->trigger();
+            idleWhenStopReturned = !window.IsRunning() && finished.count() == 1;
+        });
         gate.Arrive();
     };
     RunWatch watch;
@@ -453,15 +451,11 @@ void MainWindowTest::closingDuringARunWaitsForTheEndNotice() {
     window.WatchRunsWith(&watch);
     watch.onScanned = [&](std::size_t) {
         if (seen++ != 0) return;
-        QMetaObject::invokeMethod(
-            &window,
-            [&] {
-                window.close();
-                endedBeforeCloseReturned = finished.count() == 1 && !window.IsRunning();
-            },
-            Qt::QueuedConnection);
-        QMetaObject::invokeMethod(
-            &window, [&] { carriedOut.Set(); }, Qt::QueuedConnection);
+        window.Post([&] {
+            window.close();
+            endedBeforeCloseReturned = finished.count() == 1 && !window.IsRunning();
+        });
+        window.Post([&] { carriedOut.Set(); });
         workerCallCarriedOut = carriedOut.Wait();
     };
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder)}));
