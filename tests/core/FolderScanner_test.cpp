@@ -109,8 +109,12 @@ TEST(FolderScanner, LeavesOutNamesThatMatchAPatternWithAllTheyHold) {
             FolderScanner scanner;
             scanner.SetWalkers(walkers);
             scanner.LeaveOut(LeftOutNames(c.patterns, false));
+            std::mutex listedMutex;  // the walkers list folders on their own threads
             std::vector<std::string> listed;
-            scanner.SetListingObserver([&](const std::string& path) { listed.push_back(path); });
+            scanner.SetListingObserver([&](const std::string& path) {
+                const std::lock_guard<std::mutex> lock(listedMutex);
+                listed.push_back(path);
+            });
             EXPECT_EQ(Paths(Scan(scanner, dir.path())), c.expected);
             // A folder left out is not even opened.
             for (const std::string& path : listed) {
