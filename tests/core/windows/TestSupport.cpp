@@ -9,7 +9,6 @@
 #include <chrono>
 #include <random>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
@@ -93,6 +92,18 @@ void ReadAll(HANDLE pipe, std::string& into) {
     DWORD got = 0;
     while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0)
         into.append(buffer, got);
+}
+
+// Moves what `pipe` holds now into `into`, without waiting for more.
+void TakeWhatIsThere(HANDLE pipe, std::string& into) {
+    char buffer[65536];
+    DWORD available = 0;
+    while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) {
+        DWORD got = 0;
+        const DWORD wanted = available < sizeof buffer ? available : DWORD{sizeof buffer};
+        if (!ReadFile(pipe, buffer, wanted, &got, nullptr) || got == 0) return;
+        into.append(buffer, got);
+    }
 }
 
 }  // namespace
@@ -242,14 +253,25 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
                          .text;
         return result;
     }
-    std::thread errReader([&] { ReadAll(errRead, result.err); });
-    std::thread outReader([&] { ReadAll(outRead, result.out); });
+    // The pipes are emptied while the program runs and once more after it
+    // has ended, when all it wrote is in them. Waiting for their end of file
+    // instead would wait for every process that inherited the write ends
+    // (a helper process of the system's may keep them open long after the
+    // program ended, as seen under wine).
     // A program that hangs is ended at the deadline and shows as a failure.
-    if (WaitForSingleObject(process.hProcess, 300 * 1000) == WAIT_TIMEOUT)
-        TerminateProcess(process.hProcess, 124);
-    WaitForSingleObject(process.hProcess, INFINITE);
-    outReader.join();
-    errReader.join();
+    const ULONGLONG deadline = GetTickCount64() + 300 * 1000;
+    for (;;) {
+        TakeWhatIsThere(outRead, result.out);
+        TakeWhatIsThere(errRead, result.err);
+        if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) break;
+        if (GetTickCount64() > deadline) {
+            TerminateProcess(process.hProcess, 124);
+            WaitForSingleObject(process.hProcess, 10 * 1000);
+            break;
+        }
+    }
+    TakeWhatIsThere(outRead, result.out);
+    TakeWhatIsThere(errRead, result.err);
     DWORD status = 0;
     GetExitCodeProcess(process.hProcess, &status);
     result.status = static_cast<int>(status);
