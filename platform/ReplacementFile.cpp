@@ -34,6 +34,7 @@ Status ReplacementFile::Open() {
     Abandon();
     Status ready = OpenFolder();
     if (ready.Is(Success::Done)) ready = ExistingFileReplaceable();
+    if (ready.Is(Success::Done)) RemoveLeftTemporaries();
     if (ready.Is(Success::Done)) ready = CreateTemporary();
     if (!ready.Is(Success::Done)) Abandon();
     return ready;

@@ -9,7 +9,10 @@
 /// A file written whole or not at all: the bytes go to a hidden temporary
 /// file in the same folder, which takes the place of the file only when
 /// Commit succeeds. A failed or abandoned replacement leaves an earlier file
-/// exactly as it was and no temporary file behind.
+/// exactly as it was and no temporary file behind. The temporary file is
+/// held until it has its place (locked on POSIX systems, open without leave
+/// to delete it on Windows), so that one a killed program left behind, which
+/// nothing holds, is told apart and removed by the next Open in its folder.
 class ReplacementFile {
   public:
     /// The file `name` in `folder`; nothing is touched before Open.
@@ -22,7 +25,8 @@ class ReplacementFile {
     const std::string& Path() const { return path; }
 
     /// Checks that an existing file may be replaced by this user (a folder or
-    /// a file without write permission may not) and creates the temporary file.
+    /// a file without write permission may not), removes the temporary files
+    /// of this name that no running program holds, and creates its own.
     Status Open();
 
     /// Adds `data` to the new file (buffered). Once a write has failed,
@@ -47,6 +51,10 @@ class ReplacementFile {
     // The steps that are the system's (posix/ and windows/).
     Status OpenFolder();
     Status ExistingFileReplaceable();
+    /// Removes what killed programs left: temporary files of this name (and
+    /// nothing else) that no running program holds. What cannot be removed
+    /// stays, silently.
+    void RemoveLeftTemporaries();
     Status CreateTemporary();
     Status CloseFile();
     Status MoveIntoPlace();
@@ -61,6 +69,9 @@ class ReplacementFile {
     // Descriptors, or on Windows a HANDLE (for `file` only); -1 for none.
     std::intptr_t folder = -1;
     std::intptr_t file = -1;
+    /// On POSIX systems a second descriptor of the temporary file, which
+    /// keeps its lock from the close to the rename; -1 otherwise.
+    std::intptr_t lockHolder = -1;
     std::string temporaryName;
     std::string buffer;
     int failedErrno = 0;  ///< errno, or on Windows GetLastError()

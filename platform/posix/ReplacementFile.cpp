@@ -1,6 +1,8 @@
 #include "platform/ReplacementFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -12,6 +14,25 @@
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
 
+namespace {
+
+// Removes the temporary file `name` in `folder` when no program holds its
+// lock: the one that wrote it was killed. The lock is taken before the file
+// is removed, and the name must still lead to the file locked (a run that
+// just finished has renamed it, another may have removed it).
+void RemoveIfUnlocked(int folder, const char* name) {
+    const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat locked, named;
+    if (fstat(fd, &locked) == 0 && S_ISREG(locked.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == locked.st_dev &&
+        named.st_ino == locked.st_ino)
+        unlinkat(folder, name, 0);
+    close(fd);  // and the lock with it
+}
+
+}  // namespace
+
 Status ReplacementFile::OpenFolder() {
     folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
     if (folder < 0)
@@ -21,6 +42,9 @@ Status ReplacementFile::OpenFolder() {
 }
 
 Status ReplacementFile::CloseFile() {
+    // The lock stays through the rename, on a second descriptor of the same
+    // open file: closed and not yet renamed, the file would look left behind.
+    lockHolder = fcntl(static_cast<int>(file), F_DUPFD_CLOEXEC, 0);
     const int fd = file;
     file = -1;
     if (close(fd) != 0)
@@ -37,6 +61,8 @@ Status ReplacementFile::MoveIntoPlace() {
 void ReplacementFile::Abandon() {
     if (file >= 0) close(file);
     file = -1;
+    if (lockHolder >= 0) close(lockHolder);
+    lockHolder = -1;
     if (!temporaryName.empty()) unlinkat(folder, temporaryName.c_str(), 0);
     temporaryName.clear();
     if (folder >= 0) close(folder);
@@ -70,12 +96,23 @@ Status ReplacementFile::CreateTemporary() {
         // 0666 lets the umask decide the mode, as for any new file.
         const int fd = openat(folder, name.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0) {
-            file = fd;
-            temporaryName = std::move(name);
-            return Succeeded();
+        if (fd < 0) {
+            reason = errno;
+            continue;
         }
-        reason = errno;
+        // Locked at once, and still there once locked: another run may have
+        // found it in the moment between and taken it for one left behind.
+        // Where the file system has no locks it is written unlocked (and no
+        // run can lock and remove it either).
+        struct stat created;
+        const bool lockRefused = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (lockRefused || fstat(fd, &created) != 0 || created.st_nlink == 0) {
+            close(fd);
+            continue;  // reason stays EEXIST: another name is tried
+        }
+        file = fd;
+        temporaryName = std::move(name);
+        return Succeeded();
     }
     return Failure(
         SystemError(FailureKind::PageUnwritable, "cannot create a file in", folderPath, reason));
@@ -92,4 +129,18 @@ bool ReplacementFile::WriteAll(std::string_view data) {
         data.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
+}
+
+void ReplacementFile::RemoveLeftTemporaries() {
+    const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR* listing = fdopendir(listed);
+    if (!listing) {
+        close(listed);
+        return;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        if (IsTemporaryNameOf(entry->d_name, fileName)) RemoveIfUnlocked(folder, entry->d_name);
+    }
+    closedir(listing);
 }

@@ -4,12 +4,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
+#include "platform/windows/WideText.h"
 
 namespace {
 
@@ -21,6 +24,23 @@ constexpr auto kMovePause = std::chrono::milliseconds(40);
 HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 int LastErrorNumber() { return static_cast<int>(GetLastError()); }
+
+// Renames the open file `handle` to `target` (a "\\?\" path), replacing a
+// file there.
+bool RenameOpenFile(HANDLE handle, const std::wstring& target) {
+    // The system wants the path in its own form: "\??\" for "\\?\".
+    std::wstring systemName = target;
+    if (systemName.compare(0, 4, L"\\\\?\\") == 0) systemName.replace(0, 4, L"\\??\\");
+    const std::size_t nameBytes = systemName.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes, 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(rename->FileName, systemName.data(), nameBytes);
+    return SetFileInformationByHandle(handle, FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size()));
+}
 
 }  // namespace
 
@@ -35,24 +55,20 @@ Status ReplacementFile::OpenFolder() {
     return Succeeded();
 }
 
-Status ReplacementFile::CloseFile() {
-    const HANDLE handle = AsHandle(file);
-    file = -1;
-    if (!CloseHandle(handle))
-        return Failure(
-            SystemError(FailureKind::PageUnwritable, "cannot write", path, LastErrorNumber()));
-    return Succeeded();
-}
+// The handle stays open until the file has its place (MoveIntoPlace):
+// closed under its temporary name, the file would look left behind to
+// another run, which could delete it.
+Status ReplacementFile::CloseFile() { return Succeeded(); }
 
 Status ReplacementFile::MoveIntoPlace() {
-    const std::wstring temporary = SystemPath(JoinPath(folderPath, temporaryName));
+    const HANDLE handle = AsHandle(file);
     // The temporary page was hidden while it was written; the page is not.
-    SetFileAttributesW(temporary.c_str(), FILE_ATTRIBUTE_NORMAL);
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
     const std::wstring target = SystemPath(path);
     for (int attempt = 1;; ++attempt) {
-        if (MoveFileExW(temporary.c_str(), target.c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            break;
+        if (RenameOpenFile(handle, target)) break;
         const DWORD reason = GetLastError();
         if (attempt == kMoveAttempts ||
             (reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED))
@@ -60,6 +76,10 @@ Status ReplacementFile::MoveIntoPlace() {
                                        static_cast<int>(reason)));
         std::this_thread::sleep_for(kMovePause);
     }
+    file = -1;
+    if (!CloseHandle(handle))
+        return Failure(
+            SystemError(FailureKind::PageUnwritable, "cannot write", path, LastErrorNumber()));
     return Succeeded();
 }
 
@@ -111,10 +131,11 @@ Status ReplacementFile::CreateTemporary() {
          attempt < 100 && (reason == ERROR_FILE_EXISTS || reason == ERROR_ALREADY_EXISTS);
          ++attempt) {
         std::string name = TemporaryName(random());
-        const HANDLE created =
-            CreateFileW(SystemPath(JoinPath(folderPath, name)).c_str(), GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        // Open without leave to delete it: while it is written no other run
+        // can take it for one left behind. DELETE is for the final rename.
+        const HANDLE created = CreateFileW(
+            SystemPath(JoinPath(folderPath, name)).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+            nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
         if (created != INVALID_HANDLE_VALUE) {
             file = reinterpret_cast<std::intptr_t>(created);
             temporaryName = std::move(name);
@@ -138,4 +159,21 @@ bool ReplacementFile::WriteAll(std::string_view data) {
         data.remove_prefix(written);
     }
     return true;
+}
+
+// A temporary page that a running copy writes is open without leave to
+// delete it, so deleting fails; one that can be deleted was left behind.
+void ReplacementFile::RemoveLeftTemporaries() {
+    const std::wstring pattern = SystemPath(JoinPath(folderPath, "." + fileName + ".*"));
+    WIN32_FIND_DATAW found;
+    const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,
+                                         FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = Utf8FromWide(found.cFileName);
+        if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) &&
+            IsTemporaryNameOf(name, fileName))
+            DeleteFileW(SystemPath(JoinPath(folderPath, name)).c_str());
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
 }

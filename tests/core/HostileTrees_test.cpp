@@ -579,7 +579,8 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     EXPECT_EQ(ReadWholeFile(desktopLog), "") << "a stopped run opened its folder";
 
     // Killed outright, a run cannot tidy up, but the earlier page is still
-    // whole, and the next run writes its page as usual.
+    // whole, and the next run writes its page as usual and removes the
+    // temporary page the killed one left.
     {
         FileWatch created(dir.path(), IN_CREATE);
         BackgroundChild child({kExe, "--batch", "--quiet", dir.path()});
@@ -589,9 +590,10 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
         child.Signal(SIGKILL);
         ASSERT_TRUE(child.Wait(60));
         EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
+        EXPECT_EQ(OtherNames(dir.path()).size(), names.size() + 1) << "no temporary page was left";
     }
     // The temporary page it left is no part of the next page, even when
-    // every file is listed.
+    // every file is listed, and the next run removes it.
     dir.WriteFile("long.html", "<title>Long</title>\n");  // the next run reads it to its end
     const ChildResult next = Batch(dir.path(), {"--all-files"});
     ASSERT_FALSE(next.timedOut) << Describe(next);
@@ -600,6 +602,7 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     ASSERT_EQ(links.size(), 1u) << "the temporary page of the killed run is listed";
     EXPECT_EQ(links[0].href, "long.html");
     EXPECT_EQ(links[0].text, "Long");
+    EXPECT_EQ(OtherNames(dir.path()), names) << "the temporary page of the killed run stays";
 }
 
 // A title line of millions of tags: stripping them must take one walk, not
