@@ -52,10 +52,21 @@ std::string AbsolutePath(const std::string& path, const std::string& currentFold
     }
 }
 
+// A quoted path that ends in a backslash ("C:\My Site\", as the shells'
+// completion writes it) reaches the program as C:\My Site" : the command
+// line's rules read the backslash and the closing quote as a quote inside
+// the path. No Windows name can hold a '"', so a last one stands for that
+// backslash.
+std::string WithoutQuoteLeftByBackslash(const std::string& path) {
+    if (path.empty() || path.back() != '"') return path;
+    return path.substr(0, path.size() - 1) + '\\';
+}
+
 }  // namespace
 
-Result<RunTarget> ResolveGivenPath(const std::string& path, const std::string& currentFolder,
+Result<RunTarget> ResolveGivenPath(const std::string& given, const std::string& currentFolder,
                                    std::string& folder) {
+    const std::string path = WithoutQuoteLeftByBackslash(given);
     const std::string absolute = AbsolutePath(path, currentFolder);
     folder = absolute;
     while (folder.size() > 1 && IsSeparator(folder.back()) && !IsRoot(folder)) folder.pop_back();

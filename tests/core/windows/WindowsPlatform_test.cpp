@@ -142,6 +142,13 @@ TEST(WindowsPaths, TheRunFolderOfAnArgument) {
         {"site/page.html", dir.path(), RunTarget::File, site},
         {"C:", dir.path(), RunTarget::Folder, "C:\\"},
         {"C:\\", dir.path(), RunTarget::Folder, "C:\\"},
+        {"\\\\?\\" + site, "C:\\", RunTarget::Folder, "\\\\?\\" + site},
+        // A quoted path ending in a backslash ("C:\My Site\") comes with a
+        // quote in the backslash's place.
+        {site + "\"", "C:\\", RunTarget::Folder, site},
+        {"site\"", dir.path(), RunTarget::Folder, site},
+        {"C:\"", dir.path(), RunTarget::Folder, "C:\\"},
+        {"\\\\?\\" + site + "\"", "C:\\", RunTarget::Folder, "\\\\?\\" + site},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument + " from " + c.current);
@@ -156,6 +163,7 @@ TEST(WindowsPaths, TheRunFolderOfAnArgument) {
     EXPECT_EQ(missing.error.text.rfind("missing: ", 0), 0u) << missing.error.text;
     EXPECT_GT(missing.error.text.size(), std::string("missing: ").size());
     EXPECT_TRUE(ResolveRunFolder(site + "\\page.html\\", "C:\\", folder).Is(RunTarget::Missing));
+    EXPECT_TRUE(ResolveRunFolder(site + "\\page.html\"", "C:\\", folder).Is(RunTarget::Missing));
     EXPECT_TRUE(ResolveRunFolder("", "C:\\", folder).Is(RunTarget::Missing));
 }
 
