@@ -63,8 +63,14 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 page written; 1 the run ended without a page (the reason is\n"
     "on standard error); 2 bad arguments or no such folder; 130 stopped by\n"
+#ifdef _WIN32
+    "Ctrl-C or Ctrl-Break. Closing the console, logging off or shutting down\n"
+    "stops a run too. A run that ends without a page leaves an earlier page as\n"
+    "it was.\n";
+#else
     "Ctrl-C (143 by SIGTERM). A run that ends without a page leaves an earlier\n"
     "page as it was.\n";
+#endif
 
 constexpr const char* kVersion = "zelkat " ZELKAT_VERSION "\n";
 
@@ -81,7 +87,8 @@ int RunFolder(const BatchArguments& arguments) {
         std::fprintf(stderr, "zelkat: %s\n", target.error.text.c_str());
         return ExitStatus::kBadArguments;
     }
-    // Ctrl-C and SIGTERM stop the run as the window's stop command does.
+    // Ctrl-C and SIGTERM (on Windows Ctrl-C, Ctrl-Break and the console's
+    // closing) stop the run as the window's stop command does.
     const StopSignals stopSignals(false);
     BatchProgress progress(stderr, !arguments.quiet && IsTerminal(stderr));
     const Result<RunOutcome> result =

@@ -50,6 +50,67 @@ windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 echo "=== core tests under wine"
 (cd build-windows/tests && timeout 1800 "$wine" zelkat_core_tests.exe </dev/null)
 
+# --- the two programs ------------------------------------------------------------
+# zelkat.exe opens no console (GUI subsystem); zelkat.com, beside it, is the
+# one a shell runs for "zelkat" (console subsystem). Both carry the manifest.
+echo "=== the programs: subsystems, manifest, a run from cmd"
+program_failures=0
+check() {
+  if [ "$2" = "$3" ]; then echo "programs: $1"; else
+    echo "programs: $1: expected [$3], got [$2]" >&2; program_failures=$((program_failures + 1)); fi
+}
+subsystem() { objdump -p "$1" | sed -n 's/^Subsystem[[:space:]]*[0-9a-f]*[[:space:]]*//p'; }
+check "zelkat.exe is a GUI program" "$(subsystem build-windows/app/zelkat.exe)" "(Windows GUI)"
+check "zelkat.com is a console program" "$(subsystem build-windows/app/zelkat.com)" "(Windows CUI)"
+for program in zelkat.exe zelkat.com; do
+  rm -rf "${scratch}/manifest"
+  mkdir -p "${scratch}/manifest"
+  wrestool -x --raw --type=24 --name=1 --output="${scratch}/manifest" "build-windows/app/${program}" 2>/dev/null || true
+  check "${program}'s manifest" "$(python3 - "${scratch}"/manifest/* <<'PY'
+import sys, xml.etree.ElementTree as tree
+v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
+try:
+    root = tree.parse(sys.argv[1]).getroot()
+except Exception as error:
+    sys.exit(print("not well-formed: %s" % error))
+found = []
+for identity in root.iter(v1 + "assemblyIdentity"):
+    if identity.get("name") == "Microsoft.Windows.Common-Controls":
+        found.append("controls " + identity.get("version"))
+for level in root.iter(v3 + "requestedExecutionLevel"):
+    found.append(level.get("level"))
+for os_id in root.iter("{urn:schemas-microsoft-com:compatibility.v1}supportedOS"):
+    found.append(os_id.get("Id"))
+for element in root.iter():
+    if element.tag.endswith("}dpiAwareness"):
+        found.append(element.text)
+print(", ".join(found))
+PY
+)" "controls 6.0.0.0, asInvoker, {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}, PerMonitorV2"
+done
+# "zelkat" typed in cmd: the page's path on the console and the exit status
+# in %ERRORLEVEL%; a quoted folder ending in a backslash is that folder.
+cp -r sample/site "${scratch}/cmd site"
+cp -r sample/site "${scratch}/linux site"
+build/app/zelkat --batch --quiet "${scratch}/linux site"
+# cmd_run LINE: LINE and then "echo status %ERRORLEVEL%" in a batch file run by
+# cmd in the programs' folder; what the console shows.
+cmd_run() {
+  printf '@echo off\r\n%s\r\necho status %%ERRORLEVEL%%\r\n' "$1" >"${scratch}/run.bat"
+  (cd build-windows/app && "$wine" cmd /c "$(windows_path "${scratch}/run.bat")" </dev/null 2>&1 | tr -d '\r')
+}
+cmd_site="$(windows_path "${scratch}/cmd site")"
+check "cmd: a run prints the page's path and sets 0" "$(cmd_run "zelkat --batch \"${cmd_site}\"")" \
+  "${cmd_site}\\zel_index.html"$'\n'"status 0"
+check "cmd: its page is the Linux build's" \
+  "$(cmp -s "${scratch}/cmd site/zel_index.html" "${scratch}/linux site/zel_index.html" && echo same)" same
+rm -f "${scratch}/cmd site/zel_index.html"
+check "cmd: a quoted folder ending in a backslash" \
+  "$(cmd_run "zelkat --batch --quiet \"${cmd_site}\\\"")" "status 0"
+check "cmd: the page is in that folder" "$([ -f "${scratch}/cmd site/zel_index.html" ] && echo written)" written
+check "cmd: no such folder sets 2" "$(cmd_run "zelkat --batch Z:\\no\\such\\folder" | tail -1)" "status 2"
+[ "$program_failures" -eq 0 ]
+
 # --- the conversion, character by character -----------------------------------
 echo "=== conversion to Shift_JIS: Linux and Windows builds"
 build/tests/zelkat_text_out_table >"${scratch}/table-linux.txt"
@@ -124,7 +185,7 @@ same_page() {
       rm -f "${tree}/zel_index.html"
       build/app/zelkat "${options[@]}" "$tree"
       mv "${tree}/zel_index.html" "${scratch}/linux.html"
-      timeout 300 "$wine" build-windows/app/zelkat.exe "${options[@]}" "$argument" </dev/null
+      timeout 300 "$wine" build-windows/app/zelkat.com "${options[@]}" "$argument" </dev/null
       compared=$((compared + 1))
       if cmp -s "${tree}/zel_index.html" "${scratch}/linux.html"; then
         echo "same page: $(basename "$tree") --layout $layout $files (via $argument)"

@@ -16,16 +16,21 @@
 namespace {
 
 // The program's own file name ("zelkat.exe"): copies started from the same
-// file name exclude each other.
+// file name exclude each other. The console program beside it ("zelkat.com")
+// is the same program and goes by the same name.
 std::string ProgramFileName() {
     std::wstring path(32768, L'\0');
     path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
     const std::wstring::size_type slash = path.find_last_of(L"\\/");
-    return Utf8FromWide(slash == std::wstring::npos ? path : path.substr(slash + 1));
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".com") == 0)
+        name.replace(name.size() - 4, 4, L".exe");
+    return Utf8FromWide(name);
 }
 
-// A console made just for this program (started from Explorer) is of no use
-// to the window: it goes. One shared with a command prompt stays.
+// A console made just for this program (zelkat.com started from Explorer)
+// is of no use to the window: it goes. One shared with a command prompt
+// stays. zelkat.exe has no console at all.
 void LeaveAConsoleOfOurOwn() {
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();

@@ -6,8 +6,8 @@ namespace {
 
 // The console's control events stand for the signals of other systems:
 // Ctrl-C and Ctrl-Break for SIGINT, the console's closing, a logoff or a
-// shutdown for SIGHUP. Received() gives these numbers, so the exit statuses
-// are the same everywhere (130 after Ctrl-C).
+// shutdown for SIGHUP, whether or not SIGHUP was asked for. Received() gives these numbers, so the
+// exit statuses are the same everywhere (130 after Ctrl-C).
 constexpr int kInterrupt = 2;
 constexpr int kHangUp = 1;
 // After a close, logoff or shutdown event the system ends the process as
@@ -18,7 +18,6 @@ constexpr DWORD kCloseWaitMilliseconds = 4500;
 std::atomic<bool> gStopRequested{false};
 std::atomic<int> gFirstSignal{0};
 std::atomic<bool> gPending{false};
-std::atomic<bool> gIncludesHangUp{false};
 HANDLE gFinished = nullptr;  // set when the object goes away; made once, kept
 
 void Request(int number) {
@@ -38,7 +37,10 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
         case CTRL_CLOSE_EVENT:
         case CTRL_LOGOFF_EVENT:
         case CTRL_SHUTDOWN_EVENT:
-            if (!gIncludesHangUp.load()) return FALSE;
+            // The system ends the process after these in any case (there is
+            // no way to stay, as a program that ignores SIGHUP stays): the
+            // run is always stopped first, so that it leaves the earlier
+            // page and no temporary one.
             Request(kHangUp);
             if (gFinished) WaitForSingleObject(gFinished, kCloseWaitMilliseconds);
             return TRUE;
@@ -53,7 +55,6 @@ StopSignals::StopSignals(bool includingHangUp) : includesHangUp(includingHangUp)
     gStopRequested = false;
     gFirstSignal = 0;
     gPending = false;
-    gIncludesHangUp = includingHangUp;
     if (!gFinished) gFinished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (gFinished) ResetEvent(gFinished);
     // A program started in a new process group has Ctrl-C turned off; the

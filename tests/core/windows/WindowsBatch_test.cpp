@@ -1,4 +1,4 @@
-// zelkat.exe --batch: the same options and exit statuses as on every other
+// zelkat --batch: the same options and exit statuses as on every other
 // system, paths printed the Windows way, and Ctrl-Break stopping a run.
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,14 +12,15 @@
 
 namespace {
 
-// zelkat.exe of the same build: ZELKAT_EXE, or ..\app\zelkat.exe from the tests' folder.
+// The console program of the same build, which a shell runs for "zelkat":
+// ZELKAT_EXE, or ..\app\zelkat.com from the tests' folder.
 std::string ProgramPath() {
     if (const char* chosen = std::getenv("ZELKAT_EXE"); chosen && *chosen) return chosen;
     wchar_t own[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
     std::string path = Utf8FromWide(std::wstring_view(own, length));
     path = path.substr(0, path.find_last_of('\\'));
-    return path.substr(0, path.find_last_of('\\')) + "\\app\\zelkat.exe";
+    return path.substr(0, path.find_last_of('\\')) + "\\app\\zelkat.com";
 }
 
 ProcessResult Zelkat(std::vector<std::string> arguments) {
@@ -59,6 +60,11 @@ TEST(WindowsBatch, ExitStatusesAndWhatIsPrinted) {
     run = Zelkat({"--version"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("zelkat ", 0), 0u);
+    // The help speaks of this system's ways to stop a run.
+    run = Zelkat({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("Ctrl-Break"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("SIGTERM"), std::string::npos) << run.out;
 }
 
 TEST(WindowsBatch, ANonAsciiFolderGivenOnTheCommandLine) {
