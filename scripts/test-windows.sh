@@ -97,7 +97,7 @@ build/app/zelkat --batch --quiet "${scratch}/linux site"
 # cmd in the programs' folder; what the console shows.
 cmd_run() {
   printf '@echo off\r\n%s\r\necho status %%ERRORLEVEL%%\r\n' "$1" >"${scratch}/run.bat"
-  (cd build-windows/app && "$wine" cmd /c "$(windows_path "${scratch}/run.bat")" </dev/null 2>&1 | tr -d '\r')
+  (cd build-windows/app && timeout 300 "$wine" cmd /c "$(windows_path "${scratch}/run.bat")" </dev/null 2>&1 | tr -d '\r')
 }
 cmd_site="$(windows_path "${scratch}/cmd site")"
 check "cmd: a run prints the page's path and sets 0" "$(cmd_run "zelkat --batch \"${cmd_site}\"")" \
