@@ -3,7 +3,8 @@
 # (docs/window-windows.png, or the file given), from build-windows/, on a
 # virtual display. The wine prefix links the Japanese font that setup
 # installs to the system's UI fonts, as a Japanese Windows does, so the menu
-# bar shows its texts too.
+# bar shows its texts too, and it gets wine's Marlett (Debian's fonts-wine,
+# which setup installs) for the caption buttons.
 #
 #   scripts/screenshot-windows.sh [OUTPUT.png]   (after scripts/test-windows.sh has built)
 set -euo pipefail
@@ -15,6 +16,9 @@ export WINEPREFIX="${scratch}/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,msh
 trap '"${wine_dir}/wineserver" -k >/dev/null 2>&1 || true; rm -rf "$scratch"' EXIT
 "${wine_dir}/wine64" wineboot --init </dev/null >/dev/null 2>&1
 "${wine_dir}/wineserver" -w
+# The caption buttons are letters of Marlett, which a new prefix lacks: wine's
+# own copy goes where Windows keeps its fonts.
+cp /usr/share/wine/fonts/marlett.ttf "${WINEPREFIX}/drive_c/windows/Fonts/"
 link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
 for font in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Segoe UI"; do
   "${wine_dir}/wine64" reg add "$link" /v "$font" /t REG_MULTI_SZ /d "ipagp.ttf,IPAPGothic" /f \

@@ -14,7 +14,8 @@ packages=(
   # the modern page checked as HTML5 and shown in a browser
   python3-html5lib chromium
   # the Windows build (scripts/test-windows.sh): mingw-w64, wine, the icon
-  g++-mingw-w64-x86-64-posix wine64 icoutils
+  # and resources, wine's own fonts (Marlett draws the caption buttons)
+  g++-mingw-w64-x86-64-posix wine64 icoutils fonts-wine
   # the packages (scripts/package.sh, scripts/test-packages.sh)
   dpkg-dev lintian appstream unzip python3-yaml
 )
