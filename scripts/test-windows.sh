@@ -81,9 +81,12 @@ for level in root.iter(v3 + "requestedExecutionLevel"):
     found.append(level.get("level"))
 for os_id in root.iter("{urn:schemas-microsoft-com:compatibility.v1}supportedOS"):
     found.append(os_id.get("Id"))
+for element in root.iter():
+    if element.tag.endswith("}dpiAwareness"):
+        found.append(element.text)
 print(", ".join(found))
 PY
-)" "controls 6.0.0.0, asInvoker, {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
+)" "controls 6.0.0.0, asInvoker, {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}, PerMonitorV2"
 done
 # "zelkat" typed in cmd: the page's path on the console and the exit status
 # in %ERRORLEVEL%; a quoted folder ending in a backslash is that folder.

@@ -59,15 +59,15 @@ bool Win32MainWindow::Create() {
     windowClass.lpszClassName = kClassName;
     RegisterClassExW(&windowClass);
 
-    font = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
-                            WindowForm::kFontPixels);
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     window = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, Wide(WindowForm::kTitle).c_str(), style,
                              WindowForm::kLeft, WindowForm::kTop, WindowForm::kClientWidth,
                              WindowForm::kClientHeight, nullptr, nullptr, instance, this);
     if (!window) return false;
     postTarget = window;
+    dpi = GetDpiForWindow(window);
     BuildMenu();
+    MakeFonts();
     BuildControls();
     FitTextsToFont();
     DragAcceptFiles(window, TRUE);
@@ -99,6 +99,18 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             OnDrop(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another scale (or the scale changed):
+            // fonts and layout for the new one, where the system suggests.
+            dpi = HIWORD(wParam);
+            MakeFonts();
+            FitTextsToFont();
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            InvalidateRect(window, nullptr, TRUE);
+            return 0;
+        }
         case WM_CTLCOLOREDIT:
             if (reinterpret_cast<HWND>(lParam) ==
                 ControlHandle(WindowForm::Control::SeparatorEdit)) {

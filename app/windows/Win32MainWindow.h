@@ -48,7 +48,16 @@ class Win32MainWindow : private WindowView {
     static int CommandId(WindowForm::Command command);
     void BuildMenu();
     void BuildControls();
+    /// Makes the fonts for the monitor's scale (`dpi`) and gives them to the controls.
+    void MakeFonts();
+    /// Lays the form out for its fonts and the monitor's scale.
     void FitTextsToFont();
+    /// `pixels` of the form as designed (at 96 dpi, 100 %), at the monitor's scale.
+    int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+    WindowForm::Rect Scaled(const WindowForm::Rect& designed) const {
+        return {Scaled(designed.x), Scaled(designed.y), Scaled(designed.width),
+                Scaled(designed.height)};
+    }
     void OnDrop(HDROP drop);
     HWND ControlHandle(WindowForm::Control control) const {
         return controls[static_cast<int>(control)];
@@ -84,6 +93,7 @@ class Win32MainWindow : private WindowView {
     HWND toolTips = nullptr;
     HFONT font = nullptr;
     HFONT separatorFont = nullptr;
+    UINT dpi = 96;  ///< of the monitor the window is on
     HBRUSH separatorBrush = nullptr;
 
     int requestedExitStatus = 0;

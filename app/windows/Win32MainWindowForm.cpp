@@ -87,9 +87,23 @@ void Win32MainWindow::BuildMenu() {
     shortcuts = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
 }
 
-void Win32MainWindow::BuildControls() {
+void Win32MainWindow::MakeFonts() {
+    for (HFONT old : {font, separatorFont})
+        if (old) DeleteObject(old);
+    font = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
+                            Scaled(WindowForm::kFontPixels));
     separatorFont = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
-                                     WindowForm::kSeparatorFontPixels, true);
+                                     Scaled(WindowForm::kSeparatorFontPixels), true);
+    for (int index = 0; index < WindowForm::kControlCount; ++index) {
+        if (!controls[index]) continue;
+        const bool edit =
+            WindowForm::Spec(static_cast<Control>(index)).kind == ControlKind::LineEdit;
+        SendMessageW(controls[index], WM_SETFONT,
+                     reinterpret_cast<WPARAM>(edit ? separatorFont : font), FALSE);
+    }
+}
+
+void Win32MainWindow::BuildControls() {
     const unsigned char* rgb = WindowForm::kSeparatorBackground;
     separatorBrush = CreateSolidBrush(RGB(rgb[0], rgb[1], rgb[2]));
     toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
@@ -100,7 +114,8 @@ void Win32MainWindow::BuildControls() {
         HWND control =
             MakeControl(window, ClassOf(spec.kind), WideFromUtf8(spec.text), StyleOf(spec),
                         kFirstControlId + index, edit ? separatorFont : font);
-        MoveWindow(control, spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height, FALSE);
+        const WindowForm::Rect place = Scaled(spec.rect);
+        MoveWindow(control, place.x, place.y, place.width, place.height, FALSE);
         if (spec.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
         if (*spec.toolTip) {
             toolTipTexts[index] = WideFromUtf8(spec.toolTip);
@@ -114,12 +129,13 @@ void Win32MainWindow::BuildControls() {
 }
 
 void Win32MainWindow::FitTextsToFont() {
-    // The form is laid out for one font; with another a text can be wider
-    // than its control. Controls grow to the right (the separator box moves
-    // right of the last item's text), and the window only grows when that
-    // would leave its frame.
+    // The form is laid out for one font at 96 dpi; with another font a text
+    // can be wider than its control, and on a scaled monitor every length
+    // grows by the scale. Controls grow to the right (the separator box
+    // moves right of the last item's text), and the window only grows when
+    // that would leave its frame.
     using WindowForm::Rect;
-    const int boxMark = GetSystemMetrics(SM_CXMENUCHECK) + 6;
+    const int boxMark = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + Scaled(6);
     auto textWidth = [&](Control control) {
         const std::wstring text = WideFromUtf8(WindowForm::Spec(control).text);
         return static_cast<int>(TextExtent(font, text.c_str()).cx) + boxMark;
@@ -128,23 +144,24 @@ void Win32MainWindow::FitTextsToFont() {
         MoveWindow(ControlHandle(control), x, y, width, height, FALSE);
     };
     const int lineHeight = static_cast<int>(TextExtent(font, L"あ").cy);
-    int clientWidth = WindowForm::kClientWidth;
-    int clientHeight = WindowForm::kClientHeight;
-    const Rect label = WindowForm::Spec(Control::StatusLabel).rect;
+    int clientWidth = Scaled(WindowForm::kClientWidth);
+    int clientHeight = Scaled(WindowForm::kClientHeight);
+    const Rect label = Scaled(WindowForm::Spec(Control::StatusLabel).rect);
     place(Control::StatusLabel, label.x, label.y, label.width, label.height);
-    const Rect check = WindowForm::Spec(Control::HtmlOnlyBox).rect;
+    const Rect check = Scaled(WindowForm::Spec(Control::HtmlOnlyBox).rect);
     const int checkWidth = std::max(check.width, textWidth(Control::HtmlOnlyBox));
     place(Control::HtmlOnlyBox, check.x, check.y, checkWidth,
-          std::max(check.height, lineHeight + 4));
-    clientWidth = std::max(clientWidth, check.x + checkWidth + 8);
+          std::max(check.height, lineHeight + Scaled(4)));
+    clientWidth = std::max(clientWidth, check.x + checkWidth + Scaled(8));
 
     // The items share the group's room below its caption evenly.
-    const Rect group = WindowForm::Spec(Control::LayoutGroup).rect;
-    const Rect firstItem = WindowForm::Spec(WindowForm::LayoutItem(0)).rect;
-    const Rect edit = WindowForm::Spec(Control::SeparatorEdit).rect;
-    const int itemHeight = std::max(firstItem.height, lineHeight + 4);
+    const Rect group = Scaled(WindowForm::Spec(Control::LayoutGroup).rect);
+    const Rect firstItem = Scaled(WindowForm::Spec(WindowForm::LayoutItem(0)).rect);
+    const Rect edit = Scaled(WindowForm::Spec(Control::SeparatorEdit).rect);
+    const int itemHeight = std::max(firstItem.height, lineHeight + Scaled(4));
     const int captionRoom = lineHeight;
-    const int groupHeight = std::max(group.height, captionRoom + kLayoutCount * itemHeight + 6);
+    const int groupHeight =
+        std::max(group.height, captionRoom + kLayoutCount * itemHeight + Scaled(6));
     clientHeight += groupHeight - group.height;
     int itemWidth = 0;
     for (int index = 0; index < kLayoutCount; ++index)
@@ -153,19 +170,19 @@ void Win32MainWindow::FitTextsToFont() {
     const int editX = std::max(edit.x, firstItem.x + textWidth(WindowForm::LayoutItem(last)));
     const int lastY = group.y + captionRoom + last * itemHeight;
     const int editY = lastY + (itemHeight - edit.height) / 2;
-    const int groupRight =
-        std::max({group.Right(), editX + edit.width + 4, firstItem.x + itemWidth + 4});
+    const int groupRight = std::max(
+        {group.Right(), editX + edit.width + Scaled(4), firstItem.x + itemWidth + Scaled(4)});
     place(Control::LayoutGroup, group.x, group.y, groupRight - group.x, groupHeight);
     for (int index = 0; index < kLayoutCount; ++index)
-        place(WindowForm::LayoutItem(index), firstItem.x,
-              group.y + captionRoom + index * itemHeight,
-              index == last ? editX - firstItem.x : groupRight - firstItem.x - 8, itemHeight);
+        place(
+            WindowForm::LayoutItem(index), firstItem.x, group.y + captionRoom + index * itemHeight,
+            index == last ? editX - firstItem.x : groupRight - firstItem.x - Scaled(8), itemHeight);
     place(Control::SeparatorEdit, editX, editY, edit.width, edit.height);
-    clientWidth = std::max(clientWidth, groupRight + 8);
+    clientWidth = std::max(clientWidth, groupRight + Scaled(8));
 
     RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), TRUE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), TRUE,
+                             static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
     SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER);
 }

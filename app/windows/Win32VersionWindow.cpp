@@ -56,13 +56,21 @@ Win32VersionWindow::Win32VersionWindow(HWND ownerWindow) : owner(ownerWindow) {
     windowClass.lpszClassName = kClassName;
     windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
     RegisterClassExW(&windowClass);
-    windowFont = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"}, 12);
-    productFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 13, true);
-    versionFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 12, true);
-    linkFont =
-        MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, 12, false, true);
-    icon = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, 64, 64, 0));
+}
+
+void Win32VersionWindow::MakeFonts() {
+    for (HFONT font : {windowFont, productFont, versionFont, linkFont})
+        if (font) DeleteObject(font);
+    windowFont = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"}, Scaled(12));
+    productFont =
+        MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, Scaled(13), true);
+    versionFont =
+        MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, Scaled(12), true);
+    linkFont = MakeJapaneseFont({L"MS UI Gothic", L"ＭＳ Ｐゴシック", L"MS PGothic"}, Scaled(12),
+                                false, true);
+    if (icon) DestroyIcon(icon);
+    icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                         Scaled(64), Scaled(64), 0));
 }
 
 Win32VersionWindow::~Win32VersionWindow() {
@@ -78,7 +86,9 @@ void Win32VersionWindow::ShowModal() {
                              WideFromUtf8(VersionForm::kTitle).c_str(), style, 0, 0, kClientWidth,
                              kClientHeight, owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) return;
-    BuildControls();
+    dpi = GetDpiForWindow(window);
+    MakeFonts();
+    CentreOnOwner(BuildControls());
     EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOWNORMAL);
     open = true;
@@ -94,59 +104,67 @@ void Win32VersionWindow::ShowModal() {
     SetActiveWindow(owner);
 }
 
-void Win32VersionWindow::BuildControls() {
+SIZE Win32VersionWindow::BuildControls() {
     HWND iconLabel = MakeControl(window, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, 0, windowFont);
     SendMessageW(iconLabel, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-    MoveWindow(iconLabel, kIcon.left, kIcon.top, kIcon.right - kIcon.left, kIcon.bottom - kIcon.top,
-               FALSE);
+    const RECT iconBox = Scaled(kIcon);
+    MoveWindow(iconLabel, iconBox.left, iconBox.top, iconBox.right - iconBox.left,
+               iconBox.bottom - iconBox.top, FALSE);
 
     const std::wstring version = WideFromUtf8(VersionForm::kVersion);
     const std::wstring product = WideFromUtf8(VersionForm::kProduct);
     HWND productLabel = MakeControl(window, L"STATIC", product, SS_NOPREFIX, 0, productFont);
     const SIZE productSize = TextExtent(productFont, product.c_str());
-    MoveWindow(productLabel, kProduct.x, kProduct.y, productSize.cx, productSize.cy, FALSE);
+    MoveWindow(productLabel, Scaled(kProduct.x), Scaled(kProduct.y), productSize.cx, productSize.cy,
+               FALSE);
     HWND versionLabel = MakeControl(window, L"STATIC", version, SS_NOPREFIX, 0, versionFont);
     const SIZE versionSize = TextExtent(versionFont, version.c_str());
-    MoveWindow(versionLabel, kVersion.x, kVersion.y, versionSize.cx, versionSize.cy, FALSE);
+    MoveWindow(versionLabel, Scaled(kVersion.x), Scaled(kVersion.y), versionSize.cx, versionSize.cy,
+               FALSE);
 
     // The notice wraps at words; more lines than fit make it taller, and
     // whatever lies below moves down by as much.
     const std::wstring notice = HomepageNotice();
     homepageLink = MakeControl(window, L"STATIC", notice, SS_NOTIFY | SS_NOPREFIX | SS_LEFT,
                                kLinkId, linkFont);
-    const int linkWidth = kHomepage.right - kHomepage.left;
+    const RECT homepage = Scaled(kHomepage);
+    const int linkWidth = homepage.right - homepage.left;
     const int linkHeight =
-        std::max<int>(kHomepage.bottom - kHomepage.top, WrappedHeight(linkFont, notice, linkWidth));
-    MoveWindow(homepageLink, kHomepage.left, kHomepage.top, linkWidth, linkHeight, FALSE);
-    int shift = linkHeight - (kHomepage.bottom - kHomepage.top);
+        std::max<int>(homepage.bottom - homepage.top, WrappedHeight(linkFont, notice, linkWidth));
+    MoveWindow(homepageLink, homepage.left, homepage.top, linkWidth, linkHeight, FALSE);
+    int shift = linkHeight - (homepage.bottom - homepage.top);
 
     const std::wstring description = WideFromUtf8(VersionForm::kDescription);
     HWND descriptionLabel =
         MakeControl(window, L"STATIC", description, SS_NOPREFIX | SS_LEFT, 0, windowFont);
-    const int descriptionWidth = kDescription.right - kDescription.left;
+    const RECT descriptionBox = Scaled(kDescription);
+    const int descriptionWidth = descriptionBox.right - descriptionBox.left;
     const int descriptionHeight =
-        std::max<int>(kDescription.bottom - kDescription.top,
+        std::max<int>(descriptionBox.bottom - descriptionBox.top,
                       WrappedHeight(windowFont, description, descriptionWidth));
-    MoveWindow(descriptionLabel, kDescription.left, kDescription.top + shift, descriptionWidth,
+    MoveWindow(descriptionLabel, descriptionBox.left, descriptionBox.top + shift, descriptionWidth,
                descriptionHeight, FALSE);
-    shift += descriptionHeight - (kDescription.bottom - kDescription.top);
+    shift += descriptionHeight - (descriptionBox.bottom - descriptionBox.top);
 
+    const int margin = Scaled(VersionForm::kRightMargin);
     const int clientWidth =
-        std::max<int>({kClientWidth, kProduct.x + productSize.cx + VersionForm::kRightMargin,
-                       kVersion.x + versionSize.cx + VersionForm::kRightMargin});
-    const int widen = clientWidth - kClientWidth;
+        std::max<int>({Scaled(kClientWidth), Scaled(kProduct.x) + productSize.cx + margin,
+                       Scaled(kVersion.x) + versionSize.cx + margin});
+    const int widen = clientWidth - Scaled(kClientWidth);
     HWND okButton = MakeControl(window, L"BUTTON", WideFromUtf8(VersionForm::kOk),
                                 BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
-    MoveWindow(okButton, kOkButton.left + widen, kOkButton.top + shift,
-               kOkButton.right - kOkButton.left, kOkButton.bottom - kOkButton.top, FALSE);
+    const RECT ok = Scaled(kOkButton);
+    MoveWindow(okButton, ok.left + widen, ok.top + shift, ok.right - ok.left, ok.bottom - ok.top,
+               FALSE);
     SetFocus(okButton);
-    CentreOnOwner(clientWidth, kClientHeight + shift);
+    return SIZE{clientWidth, Scaled(kClientHeight) + shift};
 }
 
-void Win32VersionWindow::CentreOnOwner(int clientWidth, int clientHeight) {
-    RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+void Win32VersionWindow::CentreOnOwner(SIZE client) {
+    RECT frame = {0, 0, client.cx, client.cy};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             dpi);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     RECT over = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
@@ -156,7 +174,16 @@ void Win32VersionWindow::CentreOnOwner(int clientWidth, int clientHeight) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &desk, 0);
     x = std::max<int>(desk.left, std::min<int>(x, desk.right - width));
     y = std::max<int>(desk.top, std::min<int>(y, desk.bottom - height));
-    SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER);
+    PlaceAt(x, y, client);
+}
+
+void Win32VersionWindow::PlaceAt(int x, int y, SIZE client) {
+    RECT frame = {0, 0, client.cx, client.cy};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             dpi);
+    SetWindowPos(window, nullptr, x, y, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER);
 }
 
 LRESULT Win32VersionWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,6 +214,16 @@ LRESULT Win32VersionWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return TRUE;
             }
             break;
+        case WM_DPICHANGED: {
+            // On a monitor of another scale: the controls made again for
+            // it, where the system suggests.
+            dpi = HIWORD(wParam);
+            while (HWND child = GetWindow(window, GW_CHILD)) DestroyWindow(child);
+            MakeFonts();
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            PlaceAt(suggested->left, suggested->top, BuildControls());
+            return 0;
+        }
         case WM_CLOSE:
             open = false;
             return 0;

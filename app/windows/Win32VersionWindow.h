@@ -20,8 +20,20 @@ class Win32VersionWindow {
     template <typename Owner>
     friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-    void BuildControls();
-    void CentreOnOwner(int clientWidth, int clientHeight);
+    /// Makes the fonts and the icon for the monitor's scale (`dpi`).
+    void MakeFonts();
+    /// Makes the controls, laid out for the fonts and the monitor's scale;
+    /// the size the window's inside needs.
+    SIZE BuildControls();
+    void CentreOnOwner(SIZE client);
+    /// Sets the window's size for an inside of `client`, at `x`, `y`.
+    void PlaceAt(int x, int y, SIZE client);
+    /// `pixels` of the form as designed (at 96 dpi, 100 %), at the monitor's scale.
+    int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+    RECT Scaled(const RECT& designed) const {
+        return RECT{Scaled(designed.left), Scaled(designed.top), Scaled(designed.right),
+                    Scaled(designed.bottom)};
+    }
 
     HWND owner;
     HWND window = nullptr;
@@ -31,5 +43,6 @@ class Win32VersionWindow {
     HFONT versionFont = nullptr;
     HFONT linkFont = nullptr;
     HICON icon = nullptr;
+    UINT dpi = 96;  ///< of the monitor the window is on
     bool open = false;
 };
