@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -9,9 +10,11 @@
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QTimer>
 
 #include "app/DesktopServices.h"
@@ -19,10 +22,18 @@
 #include "app/JapaneseFont.h"
 #include "app/ShowMessage.h"
 #include "app/VersionWindow.h"
+#include "window/WindowPlacement.h"
 
 namespace {
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A label is called by what it shows: a screen reader reads out its new text.
+void AnnounceNewName(QLabel* label) {
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
 
 }  // namespace
 
@@ -57,7 +68,24 @@ void MainWindow::ShowStatus(const std::string& utf8) {
     // Progress comes paced by the run's hand-over, so every text shows at once.
     const QString text = QString::fromStdString(utf8);
     statusLabel->setText(text);
+    AnnounceNewName(statusLabel);
     emit StatusTextShown(text);
+}
+
+void MainWindow::ShowReason(const std::string& brief, const std::string& whole) {
+    // Two lines at most: a long name gives up its middle (the tool tip and
+    // the description hold the whole text).
+    const QFontMetrics metrics(reasonLabel->font());
+    QString text = QString::fromStdString(brief);
+    const int room = reasonLabel->width() * 2 - 2 * metrics.averageCharWidth();
+    if (metrics.horizontalAdvance(text) > room)
+        text = metrics.elidedText(text, Qt::ElideMiddle, room);
+    reasonLabel->setText(text);
+    reasonLabel->setToolTip(QString::fromStdString(whole));
+    AnnounceNewName(reasonLabel);
+    // Only a reason shows: an empty label is nothing to read out.
+    reasonLabel->setVisible(!text.isEmpty());
+    if (!text.isEmpty()) emit ReasonShown(text);
 }
 
 void MainWindow::EnableCommand(WindowForm::Command command, bool enabled) {
@@ -130,6 +158,21 @@ void MainWindow::ShowVersionWindow() {
 void MainWindow::closeEvent(QCloseEvent* event) {
     controller.Stop();
     event->accept();
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (placedOnScreen) return;
+    placedOnScreen = true;
+    // The form's place, unless part of the window would be off the screen.
+    const QRect frame = frameGeometry();
+    const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());
+    if (!screen) screen = this->screen();
+    if (!screen) return;
+    const QRect room = screen->availableGeometry();
+    const WindowPosition at = PlaceOnScreen({room.x(), room.y(), room.width(), room.height()},
+                                            frame.width(), frame.height(), {frame.x(), frame.y()});
+    if (at.x != frame.x() || at.y != frame.y()) move(at.x, at.y);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -54,6 +54,7 @@ class MainWindow : public QMainWindow, public WindowView {
     bool IsChecked(WindowForm::Control control) const override;
     std::string TypedText(WindowForm::Control control) const override;
     void ShowStatus(const std::string& text) override;
+    void ShowReason(const std::string& brief, const std::string& whole) override;
     void EnableCommand(WindowForm::Command command, bool enabled) override;
     void EnableControl(WindowForm::Control control, bool enabled) override;
     void ShowMessage(const std::string& text) override;
@@ -71,6 +72,8 @@ class MainWindow : public QMainWindow, public WindowView {
   signals:
     /// Emitted for every status text of a run, in order, as it arrives.
     void StatusTextShown(const QString& text);
+    /// Emitted when the window shows why a run ended without a page.
+    void ReasonShown(const QString& reason);
     /// Emitted when a run has ended and the window is idle again.
     void RunFinished(bool succeeded);
     /// Emitted when a run from the command line has ended: the program ends
@@ -79,6 +82,7 @@ class MainWindow : public QMainWindow, public WindowView {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -103,11 +107,13 @@ class MainWindow : public QMainWindow, public WindowView {
     // invisible to it.
     std::mutex postedMutex;
     std::deque<std::function<void()>> posted;
+    bool placedOnScreen = false;  ///< moved inside the screen at its first showing
     VersionWindow* versionWindow = nullptr;
 
     QAction* actions[WindowForm::kCommandCount] = {};  ///< by WindowForm::Command
     QWidget* controls[WindowForm::kControlCount] = {};
     QLabel* statusLabel = nullptr;
+    QLabel* reasonLabel = nullptr;
     QCheckBox* htmlOnlyBox = nullptr;
     QGroupBox* layoutGroup = nullptr;
     QLineEdit* separatorEdit = nullptr;

@@ -80,6 +80,10 @@ QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& spec, QWidget* c
             QPalette background = edit->palette();
             const unsigned char* rgb = WindowForm::kSeparatorBackground;
             background.setColor(QPalette::Base, QColor(rgb[0], rgb[1], rgb[2]));
+            // The text's colour goes with the fixed background, not the style.
+            const unsigned char* ink = WindowForm::kSeparatorText;
+            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+                background.setColor(group, QPalette::Text, QColor(ink[0], ink[1], ink[2]));
             edit->setPalette(background);
             edit->setAcceptDrops(false);  // a dropped folder is for the window
             control = edit;
@@ -88,6 +92,9 @@ QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& spec, QWidget* c
     }
     control->setObjectName(QString::fromStdString(spec.name));
     if (*spec.toolTip) control->setToolTip(Text(spec.toolTip));
+    // A label is called by what it shows (see ShowStatus and ShowReason).
+    if (*spec.accessibleName) control->setAccessibleName(Text(spec.accessibleName));
+    control->setAccessibleDescription(Text(spec.accessibleDescription));
     // Clickable, but not a tab stop; a group's items are one stop by themselves.
     if (!spec.tabStop && spec.kind != ControlKind::RadioButton &&
         (control->focusPolicy() & Qt::TabFocus))
@@ -106,6 +113,8 @@ void MainWindow::BuildForm() {
             layoutGroup = static_cast<QGroupBox*>(controls[index]);
     }
     statusLabel = static_cast<QLabel*>(ControlWidget(Control::StatusLabel));
+    reasonLabel = static_cast<QLabel*>(ControlWidget(Control::ReasonLabel));
+    reasonLabel->hide();
     htmlOnlyBox = static_cast<QCheckBox*>(ControlWidget(Control::HtmlOnlyBox));
     separatorEdit = static_cast<QLineEdit*>(ControlWidget(Control::SeparatorEdit));
     separatorEdit->raise();  // over the group, right of the last item's arrow
@@ -130,6 +139,10 @@ void MainWindow::FitTextsToFont(QWidget* client) {
     // that would leave its frame.
     int clientWidth = WindowForm::kClientWidth;
     int clientHeight = WindowForm::kClientHeight;
+    // The reason takes the status label's lines below its first.
+    const int lineHeight = QFontMetrics(statusLabel->font()).lineSpacing();
+    reasonLabel->setGeometry(statusLabel->x(), statusLabel->y() + lineHeight, statusLabel->width(),
+                             2 * lineHeight);
     const int checkWidth = std::max(htmlOnlyBox->width(), htmlOnlyBox->sizeHint().width());
     htmlOnlyBox->resize(checkWidth, htmlOnlyBox->height());
     clientWidth = std::max(clientWidth, htmlOnlyBox->x() + checkWidth + 8);

@@ -1,6 +1,7 @@
 #include "app/VersionWindow.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -35,6 +36,17 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString HomePage() { return Text(VersionForm::kHomepage); }
 
+// `text` with a word joiner between its characters: a line never breaks
+// inside it (an address would otherwise break after "https://").
+QString Unbroken(const QString& text) {
+    QString joined;
+    for (int index = 0; index < text.size(); ++index) {
+        if (index > 0 && !text.at(index).isLowSurrogate()) joined += QChar(0x2060);
+        joined += text.at(index);
+    }
+    return joined;
+}
+
 // The width that `text` takes when wrapped at words into lines of `width`:
 // more than `width` when a single word does not fit on a line.
 int WrappedTextWidth(const QString& text, const QFont& font, int width) {
@@ -52,10 +64,12 @@ int WrappedTextWidth(const QString& text, const QFont& font, int width) {
     return static_cast<int>(std::ceil(widest));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font) {
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
+                  const char* description) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFont(font);
+    label->setAccessibleDescription(Text(description));
     return label;
 }
 
@@ -121,36 +135,46 @@ void VersionWindow::BuildForm() {
     setMouseTracking(true);
 
     productLabel = MakeLabel(this, "productLabel", Text(VersionForm::kProduct),
-                             MakeFont(labelFamily, 13, true));
+                             MakeFont(labelFamily, 13, true), VersionForm::kProductDescription);
     versionLabel = MakeLabel(this, "versionLabel", Text(VersionForm::kVersion),
-                             MakeFont(labelFamily, 12, true));
+                             MakeFont(labelFamily, 12, true), VersionForm::kVersionDescription);
 
     okButton = new QPushButton(Text(VersionForm::kOk), this);
     okButton->setObjectName(QStringLiteral("okButton"));
     okButton->setDefault(true);
+    okButton->setAccessibleDescription(Text(VersionForm::kOkDescription));
     connect(okButton, &QPushButton::clicked, this, &VersionWindow::OnOk);
 
     iconLabel = new QLabel(this);
     iconLabel->setObjectName(QStringLiteral("iconLabel"));
     iconLabel->setAlignment(Qt::AlignCenter);
+    iconLabel->setAccessibleName(Text(VersionForm::kIconName));
+    iconLabel->setAccessibleDescription(Text(VersionForm::kIconDescription));
     iconLabel->setPixmap(ProgramIcon().pixmap(kIcon.size(), devicePixelRatioF()));
 
-    descriptionLabel = MakeLabel(this, "descriptionLabel", Text(VersionForm::kDescription), font());
+    descriptionLabel = MakeLabel(this, "descriptionLabel", Text(VersionForm::kDescription), font(),
+                                 VersionForm::kDescriptionDescription);
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     descriptionLabel->setAutoFillBackground(true);
 
     QFont linkFont = MakeFont(labelFamily, 12, false);
     linkFont.setUnderline(true);
-    homepageLink = MakeLabel(this, "homepageLink",
-                             Text(VersionForm::kNoticeBeforeAddress) + HomePage() +
-                                 Text(VersionForm::kNoticeAfterAddress),
-                             linkFont);
+    const QString before = Text(VersionForm::kNoticeBeforeAddress);
+    const QString after = Text(VersionForm::kNoticeAfterAddress);
+    homepageLink = MakeLabel(this, "homepageLink", before + Unbroken(HomePage()) + after, linkFont,
+                             VersionForm::kHomepageDescription);
+    homepageLink->setAccessibleName(before + HomePage() + after);
     homepageLink->setWordWrap(true);
     homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The style's own colour for links, which reads on its background.
     QPalette linkPalette = homepageLink->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        linkPalette.setColor(group, QPalette::WindowText, linkPalette.color(group, QPalette::Link));
     homepageLink->setPalette(linkPalette);
+    // Reached with Tab after OK; Enter or Space opens it.
+    homepageLink->setFocusPolicy(Qt::StrongFocus);
+    homepageLink->setFrameShape(QFrame::NoFrame);
     homepageLink->setMouseTracking(true);
     homepageLink->installEventFilter(this);
 
@@ -191,9 +215,15 @@ void VersionWindow::PlaceControls() {
                                       productLabel->geometry().right() + 1 + kRightMargin,
                                       versionLabel->geometry().right() + 1 + kRightMargin});
     const int widen = clientWidth - kClientWidth;
-    okButton->setGeometry(kOkButton.x() + widen, kOkButton.y() + shift, kOkButton.width(),
-                          qMax(kOkButton.height(), okButton->sizeHint().height()));
-    setFixedSize(clientWidth, kClientHeight + shift);
+    // The button as tall and wide as its style and font need, the window
+    // as tall as the button needs.
+    const QSize button = okButton->sizeHint().expandedTo(kOkButton.size());
+    const int buttonRight = kOkButton.right() + widen;
+    okButton->setGeometry(buttonRight + 1 - button.width(), kOkButton.y() + shift, button.width(),
+                          button.height());
+    const int bottomMargin = kClientHeight - (kOkButton.y() + kOkButton.height());
+    setFixedSize(clientWidth,
+                 std::max(kClientHeight + shift, okButton->geometry().bottom() + 1 + bottomMargin));
 }
 
 bool VersionWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -205,6 +235,19 @@ bool VersionWindow::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
             return true;
+        case QEvent::KeyPress: {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space)
+                return QDialog::eventFilter(watched, event);
+            OpenHomepage();
+            return true;
+        }
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            // A frame shows where the keyboard is.
+            homepageLink->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box
+                                                                         : QFrame::NoFrame);
+            return QDialog::eventFilter(watched, event);
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&

@@ -20,6 +20,16 @@ inline const char* const kNoticeAfterAddress = ")";
 inline const char* const kHomepage = ZELKAT_HOMEPAGE;
 inline const char* const kOk = "OK";
 
+/// What assistive technology calls the controls that show no text of their
+/// own, and what each control is for.
+inline const char* const kIconName = "Zelkatのアイコン";
+inline const char* const kIconDescription = "プログラムのアイコン";
+inline const char* const kProductDescription = "プログラムの名前";
+inline const char* const kVersionDescription = "版と公開日";
+inline const char* const kDescriptionDescription = "このプログラムについて";
+inline const char* const kHomepageDescription = "EnterキーかSpaceキーでウェブページを開く";
+inline const char* const kOkDescription = "バージョン情報を閉じる";
+
 inline constexpr int kClientWidth = 304;
 inline constexpr int kClientHeight = 189;
 inline constexpr Rect kIconRect = {8, 16, 64, 64};

@@ -5,6 +5,7 @@
 #include "platform/RunFolder.h"
 #include "run/ExitStatus.h"
 #include "run/RunTexts.h"
+#include "window/FailureReason.h"
 #include "window/WindowRun.h"
 #include "window/WindowView.h"
 
@@ -74,6 +75,7 @@ void WindowController::StartRun(const std::string& folder) {
     run.reset();          // the last run's thread has ended with its end
     runSettings = WindowForm::ReadSettings(view);
     view.ShowStatus(RunText::kReading);
+    view.ShowReason({}, {});
     run = std::make_unique<WindowRun>(*this, view, folder, runSettings, runWatcher);
     run->Start();
     ShowRunning(true);
@@ -85,8 +87,10 @@ void WindowController::StatusArrived(const std::string& text) { view.ShowStatus(
 void WindowController::PageWritten(const std::string& folder) { view.OpenFolder(folder); }
 
 void WindowController::RunEnded(const Result<RunOutcome>& result) {
-    if (result.Is(RunOutcome::Failed) && !result.error.Empty())
-        std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
+    // The window says why in Japanese, on the standard error too.
+    const std::string whole = FailureReason::Text(result, FailureReason::Naming::WholePath);
+    if (!whole.empty()) std::fprintf(stderr, "zelkat: %s\n", whole.c_str());
+    view.ShowReason(FailureReason::Text(result, FailureReason::Naming::NameOnly), whole);
     ShowRunning(false);
     running = false;
     lastRunSucceeded = result.Is(RunOutcome::PageWritten);

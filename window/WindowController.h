@@ -46,8 +46,8 @@ class WindowController {
     // The run's reports, on the window's thread.
     void StatusArrived(const std::string& text);
     void PageWritten(const std::string& folder);
-    /// The run has ended as `result` says; a failure's reason is written on
-    /// the standard error and handed to the window.
+    /// The run has ended as `result` says; why it wrote no page (see
+    /// FailureReason) is written on the standard error and shown by the window.
     void RunEnded(const Result<RunOutcome>& result);
 
     bool IsRunning() const { return running; }

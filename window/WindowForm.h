@@ -65,6 +65,7 @@ inline const Menu kMenus[] = {
 /// The controls, in the order they are made.
 enum class Control {
     StatusLabel,
+    ReasonLabel,  ///< why the last run ended without a page, below the status
     HtmlOnlyBox,
     LayoutGroup,
     LayoutItem,  ///< the first of kLayoutCount items, one per Layout in order
@@ -82,12 +83,16 @@ enum class ControlKind { Label, CheckBox, GroupBox, RadioButton, LineEdit };
 
 struct ControlSpec {
     ControlKind kind;
-    std::string name;  ///< the toolkit's object name
-    const char* text;
+    std::string name;     ///< the toolkit's object name
+    const char* text;     ///< with "(&X)" after it for the mnemonic Alt+X
     const char* toolTip;  ///< empty for none
-    Rect rect;            ///< in the client area, also for the group's items
-    bool checked;         ///< a check box or radio button at the start
-    bool tabStop;         ///< reached with Tab (the items of a group as one stop)
+    /// What assistive technology calls the control: its text without the
+    /// mnemonic; empty for a label, which is called by what it shows.
+    const char* accessibleName;
+    const char* accessibleDescription;  ///< what the control is for
+    Rect rect;                          ///< in the client area, also for the group's items
+    bool checked;                       ///< a check box or radio button at the start
+    bool tabStop;                       ///< reached with Tab (the items of a group as one stop)
     bool disabledWhileRunning;
 };
 
@@ -97,6 +102,9 @@ const ControlSpec& Spec(Control control);
 /// The order in which Tab goes through the controls (of which only the tab
 /// stops take the focus): the layout's items, the check box, the separator.
 std::vector<Control> TabOrder();
+
+/// The key that goes with Alt for `text`'s mnemonic ("(&F)" gives 'F'); 0 for none.
+char Mnemonic(const char* text);
 
 /// The label's text at the start, before any run.
 inline const char* const kGreeting =
@@ -109,6 +117,9 @@ inline const char* const kFolderPrompt = "HTML目次を生成したいフォル�
 /// right of the last item's arrow.
 inline constexpr int kSeparatorFontPixels = 11;
 inline constexpr unsigned char kSeparatorBackground[3] = {0x00, 0xFF, 0xFF};
+/// The separator's text: dark, whatever the style's text colour, so that it
+/// reads on the fixed background.
+inline constexpr unsigned char kSeparatorText[3] = {0x00, 0x00, 0x00};
 
 /// What the form reads of its controls, from the toolkit.
 class Controls {

@@ -15,6 +15,10 @@ class WindowView : public WindowForm::Controls {
     /// The status label shows `text`. Progress texts come paced, at most one
     /// each ProgressHandover::kPause.
     virtual void ShowStatus(const std::string& text) = 0;
+    /// The reason label shows `brief` (why the last run ended without a page,
+    /// naming the file or folder at fault by its name; empty to clear it),
+    /// and offers `whole` (the same with the whole path) as its tool tip.
+    virtual void ShowReason(const std::string& brief, const std::string& whole) = 0;
     /// The menu command `command` can be chosen (`enabled`) or not.
     virtual void EnableCommand(WindowForm::Command command, bool enabled) = 0;
     /// The control `control` can be used (`enabled`) or not.

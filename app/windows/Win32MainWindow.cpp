@@ -115,7 +115,9 @@ LRESULT Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (reinterpret_cast<HWND>(lParam) ==
                 ControlHandle(WindowForm::Control::SeparatorEdit)) {
                 const unsigned char* rgb = WindowForm::kSeparatorBackground;
+                const unsigned char* ink = WindowForm::kSeparatorText;
                 SetBkColor(reinterpret_cast<HDC>(wParam), RGB(rgb[0], rgb[1], rgb[2]));
+                SetTextColor(reinterpret_cast<HDC>(wParam), RGB(ink[0], ink[1], ink[2]));
                 return reinterpret_cast<LRESULT>(separatorBrush);
             }
             break;
@@ -157,8 +159,25 @@ std::string Win32MainWindow::TypedText(WindowForm::Control control) const {
 
 void Win32MainWindow::ShowStatus(const std::string& text) {
     // Progress comes paced by the run's hand-over, so every text shows at once.
-    SetWindowTextW(ControlHandle(WindowForm::Control::StatusLabel),
-                   WithWindowsLineBreaks(text).c_str());
+    HWND label = ControlHandle(WindowForm::Control::StatusLabel);
+    SetWindowTextW(label, WithWindowsLineBreaks(text).c_str());
+    // A static control's text is its name: the new one is announced.
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
+}
+
+void Win32MainWindow::ShowReason(const std::string& brief, const std::string& whole) {
+    HWND label = ControlHandle(WindowForm::Control::ReasonLabel);
+    SetWindowTextW(label, Wide(brief).c_str());
+    reasonToolTip = Wide(whole);
+    TOOLINFOW tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window;
+    tool.uId = reinterpret_cast<UINT_PTR>(label);
+    tool.lpszText = reasonToolTip.data();
+    SendMessageW(toolTips, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    // Only a reason shows: an empty label is nothing to read out.
+    ShowWindow(label, brief.empty() ? SW_HIDE : SW_SHOWNA);
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
 }
 
 void Win32MainWindow::EnableCommand(WindowForm::Command command, bool enabled) {

@@ -67,6 +67,7 @@ class Win32MainWindow : private WindowView {
     bool IsChecked(WindowForm::Control control) const override;
     std::string TypedText(WindowForm::Control control) const override;
     void ShowStatus(const std::string& text) override;
+    void ShowReason(const std::string& brief, const std::string& whole) override;
     void EnableCommand(WindowForm::Command command, bool enabled) override;
     void EnableControl(WindowForm::Control control, bool enabled) override;
     void ShowMessage(const std::string& text) override;
@@ -90,6 +91,7 @@ class Win32MainWindow : private WindowView {
     HACCEL shortcuts = nullptr;
     HWND controls[WindowForm::kControlCount] = {};
     std::wstring toolTipTexts[WindowForm::kControlCount];
+    std::wstring reasonToolTip;  ///< the whole reason, while it shows
     HWND toolTips = nullptr;
     HFONT font = nullptr;
     HFONT separatorFont = nullptr;

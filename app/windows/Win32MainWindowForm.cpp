@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/windows/Win32Accessibility.h"
 #include "app/windows/Win32Controls.h"
 #include "app/windows/Win32Fonts.h"
 #include "app/windows/Win32MainWindow.h"
@@ -40,17 +41,19 @@ const wchar_t* ClassOf(ControlKind kind) {
 }
 
 DWORD StyleOf(const WindowForm::ControlSpec& spec) {
-    const DWORD tabStop = spec.tabStop ? WS_TABSTOP : 0;
+    // Each tab stop starts a group of its own, which ends the items' group.
+    const DWORD tabStop = spec.tabStop ? WS_TABSTOP | WS_GROUP : 0;
     switch (spec.kind) {
         case ControlKind::Label:
-            return SS_CENTER | SS_NOPREFIX;
+            // Notified of the mouse, for the tool tips.
+            return SS_CENTER | SS_NOPREFIX | SS_NOTIFY;
         case ControlKind::CheckBox:
             return BS_AUTOCHECKBOX | tabStop;
         case ControlKind::GroupBox:
             return BS_GROUPBOX;
         case ControlKind::RadioButton:
             // The first item starts the group, which is one tab stop.
-            return BS_AUTORADIOBUTTON | (spec.tabStop ? WS_GROUP | WS_TABSTOP : 0);
+            return BS_AUTORADIOBUTTON | tabStop;
         case ControlKind::LineEdit:
             return WS_BORDER | ES_AUTOHSCROLL | tabStop;
     }
@@ -121,11 +124,19 @@ void Win32MainWindow::BuildControls() {
             toolTipTexts[index] = WideFromUtf8(spec.toolTip);
             AddToolTip(toolTips, window, control, toolTipTexts[index]);
         }
+        NameForAssistiveTechnology(control, WideFromUtf8(spec.accessibleName),
+                                   WideFromUtf8(spec.accessibleDescription));
         controls[index] = control;
     }
-    // Above the group box, which would otherwise paint over it.
-    SetWindowPos(ControlHandle(Control::SeparatorEdit), HWND_TOP, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE);
+    // The reason's tool tip holds the whole reason once there is one.
+    HWND reason = ControlHandle(Control::ReasonLabel);
+    AddToolTip(toolTips, window, reason, reasonToolTip);
+    ShowWindow(reason, SW_HIDE);
+    // Tab follows the order of the controls among their siblings: the tab
+    // stops go last, in the form's order, after the group box, so that its
+    // mnemonic leads to its first item.
+    for (Control control : WindowForm::TabOrder())
+        SetWindowPos(ControlHandle(control), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void Win32MainWindow::FitTextsToFont() {
@@ -148,6 +159,8 @@ void Win32MainWindow::FitTextsToFont() {
     int clientHeight = Scaled(WindowForm::kClientHeight);
     const Rect label = Scaled(WindowForm::Spec(Control::StatusLabel).rect);
     place(Control::StatusLabel, label.x, label.y, label.width, label.height);
+    // The reason takes the status label's lines below its first.
+    place(Control::ReasonLabel, label.x, label.y + lineHeight, label.width, 2 * lineHeight);
     const Rect check = Scaled(WindowForm::Spec(Control::HtmlOnlyBox).rect);
     const int checkWidth = std::max(check.width, textWidth(Control::HtmlOnlyBox));
     place(Control::HtmlOnlyBox, check.x, check.y, checkWidth,

@@ -65,6 +65,8 @@ int RunWindowProgram(int argc, char** argv) {
         if (got < 0) break;
         if (window.Handle() && TranslateAcceleratorW(window.Handle(), window.Shortcuts(), &message))
             continue;
+        // Tab, the arrows among the items and the mnemonics, as in a dialog.
+        if (window.Handle() && IsDialogMessageW(window.Handle(), &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

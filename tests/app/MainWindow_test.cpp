@@ -182,14 +182,13 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
 
     auto* check = window.findChild<QCheckBox*>("htmlOnlyBox");
     QVERIFY(check);
-    QCOMPARE(check->text(), Text("HTMLファイルのみを目次化"));
+    QCOMPARE(check->text(), Text("HTMLファイルのみを目次化(&F)"));
     QVERIFY(check->isChecked());
     QCOMPARE(check->toolTip(), Text(".html/.htm/.shtmlのみを目次対象とする場合はチェックする"));
-    QVERIFY(!(check->focusPolicy() & Qt::TabFocus));
 
     auto* group = window.findChild<QGroupBox*>("layoutGroup");
     QVERIFY(group);
-    QCOMPARE(group->title(), Text("生成するHTML目次の形式"));
+    QCOMPARE(group->title(), Text("生成するHTML目次の形式(&L)"));
     QCOMPARE(
         group->toolTip(),
         Text("「横出力」時の項目間の区切り文字を指定できる。（指定無しの時は半角スペース扱い）"));
@@ -212,10 +211,6 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
     QCOMPARE(edit->palette().color(QPalette::Base), QColor(0, 255, 255));
     QVERIFY(edit->toolTip().isEmpty());
     QVERIFY(!edit->acceptDrops());  // a dropped folder goes to the window
-
-    // Tab order: the layout, then (skipping the check box) the separator.
-    QCOMPARE(form.layout[2]->nextInFocusChain(), static_cast<QWidget*>(check));
-    QCOMPARE(check->nextInFocusChain(), static_cast<QWidget*>(edit));
 }
 
 void MainWindowTest::everyTextFitsItsControl() {

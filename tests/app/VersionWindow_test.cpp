@@ -47,8 +47,10 @@ std::map<QString, QString> ShownTexts(QWidget* window) {
     std::map<QString, QString> texts{{QStringLiteral("caption"), window->windowTitle()}};
     for (const char* name : {"productLabel", "versionLabel", "descriptionLabel", "homepageLink"}) {
         QLabel* label = Control(window, name);
-        texts[QString::fromLatin1(name)] =
-            label != nullptr && label->isVisible() ? label->text() : QString();
+        // Word joiners keep a line from breaking; they show nothing.
+        texts[QString::fromLatin1(name)] = label != nullptr && label->isVisible()
+                                               ? label->text().remove(QChar(0x2060))
+                                               : QString();
     }
     auto* ok = Control<QPushButton>(window, "okButton");
     texts[QStringLiteral("okButton")] = ok != nullptr && ok->isVisible() ? ok->text() : QString();
@@ -156,14 +158,18 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
     QCOMPARE(label3->x(), 32);
     QCOMPARE(label3->width(), 257);
     QVERIFY(label3->y() >= 104 && label3->height() >= 41);
-    QCOMPARE(ok->size(), QSize(75, 25));
+    // As designed, or larger where the style's button needs more room.
+    QVERIFY(ok->width() >= 75 && ok->height() >= 25);
+    QVERIFY(ok->width() >= ok->sizeHint().width() && ok->height() >= ok->sizeHint().height());
     QCOMPARE(ok->geometry().right(), window.width() - 6);
     QCOMPARE(ok->geometry().bottom(), window.height() - 5);
 
     QCOMPARE(QFontInfo(label1->font()).pixelSize(), 13);
     QVERIFY(label1->font().bold() && label2->font().bold());
     QVERIFY(label4->font().underline());
-    QCOMPARE(label4->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    QCOMPARE(label4->palette().color(QPalette::WindowText), window.palette().color(QPalette::Link));
+    // The address stays on one line.
+    QVERIFY(ShowsWhole(label4));
 
     // Every text whole, inside the window, and no two controls overlapping.
     const QList<QWidget*> controls{image, label1, label2, label4, label3, ok};
@@ -180,10 +186,10 @@ void VersionWindowTest::formKeepsItsDesignAndShowsEveryTextWhole() {
         }
     }
 
-    // The button is the default and the only control that takes the focus.
+    // The button is the default; it and the link are the controls that take the focus.
     QVERIFY(ok->isDefault());
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        QCOMPARE(control->focusPolicy() != Qt::NoFocus, control == ok);
+        QCOMPARE(control->focusPolicy() != Qt::NoFocus, control == ok || control == label4);
     }
 }
 

@@ -28,6 +28,7 @@ class NotingView : public WindowView {
     ContentsSettings settings;
     std::function<void()> onWait;  ///< called as HandleEventsUntil begins
     std::map<WindowForm::Control, bool> enabled;
+    std::string wholeReason;  ///< the last reason with its whole path
 
     bool IsChecked(WindowForm::Control control) const override {
         if (control == WindowForm::Control::HtmlOnlyBox) return settings.htmlOnly;
@@ -35,6 +36,10 @@ class NotingView : public WindowView {
     }
     std::string TypedText(WindowForm::Control) const override { return settings.separatorText; }
     void ShowStatus(const std::string& text) override { asked.push_back("status " + text); }
+    void ShowReason(const std::string& brief, const std::string& whole) override {
+        if (!brief.empty()) asked.push_back("reason " + brief);
+        wholeReason = whole;
+    }
     // The stop command stands for the whole form's state.
     void EnableCommand(WindowForm::Command command, bool on) override {
         if (command == WindowForm::Command::Stop) asked.push_back(on ? "running" : "idle");
@@ -190,19 +195,24 @@ TEST_F(WindowControllerTest, ARunsTextsReachTheWindowPacedAndInOrder) {
     EXPECT_EQ(ReadWholeFile(dir / "site/zel_index.html").empty(), false);
 }
 
-TEST_F(WindowControllerTest, AFailedRunHandsItsReasonToTheWindowAndToStderr) {
+TEST_F(WindowControllerTest, AFailedRunShowsItsReasonInJapaneseAndWritesItOnStderr) {
     testing::internal::CaptureStderr();
     controller.Drop({dir / "empty"});
     Finish();
     const std::string err = testing::internal::GetCapturedStderr();
     const Lines shown = view.Take();
-    ASSERT_EQ(shown.size(), 5u);
+    ASSERT_EQ(shown.size(), 6u);
     EXPECT_EQ(shown[2], kFailed);
-    EXPECT_EQ(shown[3], "idle");
-    EXPECT_EQ(shown[4].rfind("finished failed: ", 0), 0u) << shown[4];
-    EXPECT_NE(shown[4].find(dir / "empty"), std::string::npos) << shown[4];
-    EXPECT_EQ(err, "zelkat: " + shown[4].substr(17) + "\n");
+    EXPECT_EQ(shown[3], "reason フォルダ「empty」に目次にするファイルがありません");
+    EXPECT_EQ(shown[4], "idle");
+    EXPECT_EQ(shown[5].rfind("finished failed: ", 0), 0u) << shown[5];
+    const std::string whole = "フォルダ「" + (dir / "empty") + "」に目次にするファイルがありません";
+    EXPECT_EQ(view.wholeReason, whole);
+    EXPECT_EQ(err, "zelkat: " + whole + "\n");
     EXPECT_FALSE(controller.LastRunSucceeded());
+    // The next run clears it.
+    controller.Drop({dir / "site"});
+    EXPECT_EQ(view.wholeReason, "");
 }
 
 TEST_F(WindowControllerTest, ARunThatThrowsEndsAsAFailureWithTheExceptionForItsReason) {
@@ -214,8 +224,9 @@ TEST_F(WindowControllerTest, ARunThatThrowsEndsAsAFailureWithTheExceptionForItsR
     controller.Drop({dir / "site"});
     Finish();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelkat: the run failed: no memory left\n");
-    EXPECT_EQ(view.Take(), (Lines{kReading, "running", kFailed, "idle",
-                                  "finished failed: the run failed: no memory left"}));
+    EXPECT_EQ(view.Take(),
+              (Lines{kReading, "running", kFailed, "reason the run failed: no memory left", "idle",
+                     "finished failed: the run failed: no memory left"}));
 }
 
 TEST_F(WindowControllerTest, WhatADropStandsFor) {
@@ -264,7 +275,8 @@ TEST_F(WindowControllerTest, DuringARunADropShowsTheBusyMessageTheMenuWaitsAndSt
     view.onWait = [&held] { held.Open(); };
     controller.Stop();
     EXPECT_FALSE(controller.IsRunning());
-    EXPECT_EQ(view.Take(), (Lines{"wait", kFailed, "idle", "finished stopped"}));
+    EXPECT_EQ(view.Take(), (Lines{"wait", kFailed, "reason ユーザーの操作で中断しました", "idle",
+                                  "finished stopped"}));
     EXPECT_EQ(ReadWholeFile(dir / "site/zel_index.html"), "");
 }
 

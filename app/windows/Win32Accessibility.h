@@ -1,0 +1,11 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+/// Gives `control` the name `name` (none when empty: a control is then
+/// called by its own text) and the description `description` that assistive
+/// technology reads out. Does nothing where the system offers no way to.
+void NameForAssistiveTechnology(HWND control, const std::wstring& name,
+                                const std::wstring& description);
