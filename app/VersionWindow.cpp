@@ -169,12 +169,10 @@ void VersionWindow::BuildForm() {
     homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The style's own colour for links, which reads on its background.
     QPalette linkPalette = homepageLink->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-        linkPalette.setColor(group, QPalette::WindowText, linkPalette.color(group, QPalette::Link));
+    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
     homepageLink->setPalette(linkPalette);
     // Reached with Tab after OK; Enter or Space opens it.
     homepageLink->setFocusPolicy(Qt::StrongFocus);
-    homepageLink->setFrameShape(QFrame::NoFrame);
     homepageLink->setMouseTracking(true);
     homepageLink->installEventFilter(this);
 

@@ -7,6 +7,7 @@
 #include "app/windows/Win32Fonts.h"
 #include "app/windows/Win32VersionWindow.h"
 #include "platform/windows/WideText.h"
+#include "window/WindowPlacement.h"
 
 namespace {
 
@@ -70,11 +71,26 @@ bool Win32MainWindow::Create() {
     MakeFonts();
     BuildControls();
     FitTextsToFont();
+    KeepOnScreen();
     DragAcceptFiles(window, TRUE);
     ShowWindow(window, SW_SHOWNORMAL);
     UpdateWindow(window);
     versionWindow = std::make_unique<Win32VersionWindow>(window);
     return true;
+}
+
+void Win32MainWindow::KeepOnScreen() {
+    // The form's place, unless part of the window would be off the screen.
+    RECT frame;
+    GetWindowRect(window, &frame);
+    MONITORINFO screen = {};
+    screen.cbSize = sizeof screen;
+    if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &screen)) return;
+    const RECT& room = screen.rcWork;
+    const WindowPosition at =
+        PlaceOnScreen({room.left, room.top, room.right - room.left, room.bottom - room.top},
+                      frame.right - frame.left, frame.bottom - frame.top, {frame.left, frame.top});
+    SetWindowPos(window, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
 LRESULT Win32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

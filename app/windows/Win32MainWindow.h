@@ -38,6 +38,14 @@ class Win32MainWindow : private WindowView {
         return controller.ProgramExitStatus(eventLoopStatus);
     }
 
+    /// For tests: `watcher` hears the scan and progress of every later run,
+    /// on the run's thread, before the window does.
+    void WatchRunsWith(RunObserver* watcher) { controller.WatchRunsWith(watcher); }
+    /// Any thread: `call` is carried out on the window's thread (see WindowView::Post).
+    bool PostToWindow(std::function<void()> call) { return Post(std::move(call)); }
+    /// The menu command `command`, as the menu gives it.
+    void CarryOut(WindowForm::Command command) { controller.CarryOut(command); }
+
   private:
     static constexpr int kFirstCommandId = 101;
     static constexpr int kFirstControlId = 201;
@@ -58,6 +66,7 @@ class Win32MainWindow : private WindowView {
         return {Scaled(designed.x), Scaled(designed.y), Scaled(designed.width),
                 Scaled(designed.height)};
     }
+    void KeepOnScreen();
     void OnDrop(HDROP drop);
     HWND ControlHandle(WindowForm::Control control) const {
         return controls[static_cast<int>(control)];

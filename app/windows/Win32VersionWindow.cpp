@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "app/windows/Win32Accessibility.h"
 #include "app/windows/Win32Controls.h"
 #include "app/windows/Win32Desktop.h"
 #include "app/windows/Win32Fonts.h"
@@ -30,6 +31,10 @@ constexpr RECT kOkButton = ToRect(VersionForm::kOkRect);
 std::wstring HomepageNotice() {
     return WideFromUtf8(std::string(VersionForm::kNoticeBeforeAddress) + VersionForm::kHomepage +
                         VersionForm::kNoticeAfterAddress);
+}
+
+void Describe(HWND control, const char* name, const char* description) {
+    NameForAssistiveTechnology(control, WideFromUtf8(name), WideFromUtf8(description));
 }
 
 // The height `text` takes in `font` when wrapped at words into `width` pixels.
@@ -94,6 +99,12 @@ void Win32VersionWindow::ShowModal() {
     open = true;
     MSG message;
     while (open && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        // Enter on the link opens it (Space clicks it, as any button).
+        if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+            GetFocus() == homepageLink) {
+            Win32Desktop::OpenWebPage(window, VersionForm::kHomepage);
+            continue;
+        }
         if (IsDialogMessageW(window, &message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
@@ -107,6 +118,7 @@ void Win32VersionWindow::ShowModal() {
 SIZE Win32VersionWindow::BuildControls() {
     HWND iconLabel = MakeControl(window, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, 0, windowFont);
     SendMessageW(iconLabel, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+    Describe(iconLabel, VersionForm::kIconName, VersionForm::kIconDescription);
     const RECT iconBox = Scaled(kIcon);
     MoveWindow(iconLabel, iconBox.left, iconBox.top, iconBox.right - iconBox.left,
                iconBox.bottom - iconBox.top, FALSE);
@@ -117,16 +129,20 @@ SIZE Win32VersionWindow::BuildControls() {
     const SIZE productSize = TextExtent(productFont, product.c_str());
     MoveWindow(productLabel, Scaled(kProduct.x), Scaled(kProduct.y), productSize.cx, productSize.cy,
                FALSE);
+    Describe(productLabel, "", VersionForm::kProductDescription);
     HWND versionLabel = MakeControl(window, L"STATIC", version, SS_NOPREFIX, 0, versionFont);
     const SIZE versionSize = TextExtent(versionFont, version.c_str());
     MoveWindow(versionLabel, Scaled(kVersion.x), Scaled(kVersion.y), versionSize.cx, versionSize.cy,
                FALSE);
+    Describe(versionLabel, "", VersionForm::kVersionDescription);
 
     // The notice wraps at words; more lines than fit make it taller, and
-    // whatever lies below moves down by as much.
+    // whatever lies below moves down by as much. A button that draws itself
+    // as a link, so that Tab reaches it.
     const std::wstring notice = HomepageNotice();
-    homepageLink = MakeControl(window, L"STATIC", notice, SS_NOTIFY | SS_NOPREFIX | SS_LEFT,
-                               kLinkId, linkFont);
+    homepageLink =
+        MakeControl(window, L"BUTTON", notice, BS_OWNERDRAW | WS_TABSTOP, kLinkId, linkFont);
+    Describe(homepageLink, "", VersionForm::kHomepageDescription);
     const RECT homepage = Scaled(kHomepage);
     const int linkWidth = homepage.right - homepage.left;
     const int linkHeight =
@@ -144,6 +160,7 @@ SIZE Win32VersionWindow::BuildControls() {
                       WrappedHeight(windowFont, description, descriptionWidth));
     MoveWindow(descriptionLabel, descriptionBox.left, descriptionBox.top + shift, descriptionWidth,
                descriptionHeight, FALSE);
+    Describe(descriptionLabel, "", VersionForm::kDescriptionDescription);
     shift += descriptionHeight - (descriptionBox.bottom - descriptionBox.top);
 
     const int margin = Scaled(VersionForm::kRightMargin);
@@ -153,11 +170,30 @@ SIZE Win32VersionWindow::BuildControls() {
     const int widen = clientWidth - Scaled(kClientWidth);
     HWND okButton = MakeControl(window, L"BUTTON", WideFromUtf8(VersionForm::kOk),
                                 BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
+    Describe(okButton, "", VersionForm::kOkDescription);
+    // As tall as the font needs, and the window as tall as the button.
     const RECT ok = Scaled(kOkButton);
-    MoveWindow(okButton, ok.left + widen, ok.top + shift, ok.right - ok.left, ok.bottom - ok.top,
-               FALSE);
+    const int buttonHeight =
+        std::max<int>(ok.bottom - ok.top, TextExtent(windowFont, L"OK").cy + Scaled(10));
+    MoveWindow(okButton, ok.left + widen, ok.top + shift, ok.right - ok.left, buttonHeight, FALSE);
     SetFocus(okButton);
-    return SIZE{clientWidth, Scaled(kClientHeight) + shift};
+    const int bottomMargin = Scaled(kClientHeight) - ok.bottom;
+    return SIZE{clientWidth, ok.top + shift + buttonHeight + bottomMargin};
+}
+
+void Win32VersionWindow::DrawLink(const DRAWITEMSTRUCT& item) {
+    // The system's colour for links on the dialog's background, which
+    // follow the user's colours; a focus frame while the keyboard is on it.
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
+    const std::wstring notice = HomepageNotice();
+    RECT box = item.rcItem;
+    HGDIOBJ before = SelectObject(item.hDC, linkFont);
+    SetTextColor(item.hDC, GetSysColor(COLOR_HOTLIGHT));
+    SetBkMode(item.hDC, TRANSPARENT);
+    DrawTextW(item.hDC, notice.c_str(), static_cast<int>(notice.size()), &box,
+              DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    SelectObject(item.hDC, before);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
 void Win32VersionWindow::CentreOnOwner(SIZE client) {
@@ -193,20 +229,18 @@ LRESULT Win32VersionWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 open = false;
                 return 0;
             }
-            if (LOWORD(wParam) == kLinkId && HIWORD(wParam) == STN_CLICKED) {
+            if (LOWORD(wParam) == kLinkId && HIWORD(wParam) == BN_CLICKED) {
                 // A failure to open the page is not reported; the window stays open.
                 Win32Desktop::OpenWebPage(window, VersionForm::kHomepage);
                 return 0;
             }
             break;
-        case WM_CTLCOLORSTATIC:
-            if (reinterpret_cast<HWND>(lParam) == homepageLink) {
-                const HDC dc = reinterpret_cast<HDC>(wParam);
-                SetTextColor(dc, RGB(0, 0, 0xFF));
-                SetBkMode(dc, TRANSPARENT);
-                return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-            }
-            break;
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->hwndItem != homepageLink) break;
+            DrawLink(*item);
+            return TRUE;
+        }
         case WM_SETCURSOR:
             // The hand over the link, the arrow everywhere else.
             if (reinterpret_cast<HWND>(wParam) == homepageLink) {

@@ -34,6 +34,7 @@ class Win32VersionWindow {
         return RECT{Scaled(designed.left), Scaled(designed.top), Scaled(designed.right),
                     Scaled(designed.bottom)};
     }
+    void DrawLink(const DRAWITEMSTRUCT& item);
 
     HWND owner;
     HWND window = nullptr;
