@@ -39,11 +39,9 @@ QString HomePage() { return Text(VersionForm::kHomepage); }
 // `text` with a word joiner between its characters: a line never breaks
 // inside it (an address would otherwise break after "https://").
 QString Unbroken(const QString& text) {
-    QString joined;
-    for (int index = 0; index < text.size(); ++index) {
-        if (index > 0 && !text.at(index).isLowSurrogate()) joined += QChar(0x2060);
-        joined += text.at(index);
-    }
+    QString joined = text.left(1);
+    for (int index = 1; index < text.size(); ++index)
+        joined += (text.at(index).isLowSurrogate() ? QString() : QChar(0x2060)) + text.at(index);
     return joined;
 }
 
@@ -173,6 +171,7 @@ void VersionWindow::BuildForm() {
     homepageLink->setPalette(linkPalette);
     // Reached with Tab after OK; Enter or Space opens it.
     homepageLink->setFocusPolicy(Qt::StrongFocus);
+    homepageLink->setContentsMargins(1, 1, 1, 1);
     homepageLink->setMouseTracking(true);
     homepageLink->installEventFilter(this);
 
@@ -196,9 +195,9 @@ void VersionWindow::PlaceControls() {
     // The notice wraps at words; a word wider than the label (a long address)
     // widens it, and more lines than fit make it taller. Whatever lies below
     // moves down by as much, and the window grows with it.
-    const int linkWidth =
-        qMax(kHomepage.width(),
-             WrappedTextWidth(homepageLink->text(), homepageLink->font(), kHomepage.width()));
+    const int linkWidth = qMax(
+        kHomepage.width(),
+        WrappedTextWidth(homepageLink->text(), homepageLink->font(), kHomepage.width() - 2) + 2);
     const int linkHeight = qMax(kHomepage.height(), homepageLink->heightForWidth(linkWidth));
     homepageLink->setGeometry(kHomepage.x(), kHomepage.y(), linkWidth, linkHeight);
     int shift = linkHeight - kHomepage.height();
@@ -241,11 +240,13 @@ bool VersionWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            // A frame shows where the keyboard is.
-            homepageLink->setFrameShape(event->type() == QEvent::FocusIn ? QFrame::Box
-                                                                         : QFrame::NoFrame);
+        case QEvent::FocusOut: {
+            // A frame in the margin kept for it shows where the keyboard is.
+            const bool in = event->type() == QEvent::FocusIn;
+            homepageLink->setFrameShape(in ? QFrame::Box : QFrame::NoFrame);
+            homepageLink->setContentsMargins(QMargins() + (in ? 0 : 1));
             return QDialog::eventFilter(watched, event);
+        }
         case QEvent::MouseButtonRelease: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton &&

@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth x11-utils fonts-ipafont-gothic imagemagick
+  # the README's pictures (scripts/screenshot.sh): a dark style, keys typed in
+  adwaita-qt6 xdotool
   desktop-file-utils tree util-linux librsvg2-bin
   # the modern page checked as HTML5 and shown in a browser
   python3-html5lib chromium
