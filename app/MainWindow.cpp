@@ -20,6 +20,7 @@
 #include "app/DesktopServices.h"
 #include "app/FolderPicker.h"
 #include "app/JapaneseFont.h"
+#include "app/SettingsWindow.h"
 #include "app/ShowMessage.h"
 #include "app/VersionWindow.h"
 #include "window/WindowPlacement.h"
@@ -146,6 +147,13 @@ void MainWindow::HandleEventsUntil(const std::function<bool()>& done) {
         QCoreApplication::eventDispatcher()->wakeUp();
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
+}
+
+bool MainWindow::AskForSettings(ContentsSettings& choices) {
+    SettingsWindow window(choices, this);
+    if (window.exec() != QDialog::Accepted) return false;
+    choices = window.Choices();
+    return true;
 }
 
 void MainWindow::ShowVersionWindow() {

@@ -49,6 +49,14 @@ class MainWindow : public QMainWindow, public WindowView {
     /// on the run's thread, before the window does.
     void WatchRunsWith(RunObserver* observer) { controller.WatchRunsWith(observer); }
 
+    /// Where the settings window's choices are kept between runs (see
+    /// WindowController::KeepChoicesIn).
+    void KeepChoicesIn(SettingsStore& store) { controller.KeepChoicesIn(store); }
+    /// The menu's settings command.
+    void EditSettings() { controller.EditSettings(); }
+    /// The settings window's choices now.
+    const ContentsSettings& Choices() const { return controller.Choices(); }
+
     // What the controller asks of the window (public, so tests can drive
     // the window's own side, such as the pace of progress texts).
     bool IsChecked(WindowForm::Control control) const override;
@@ -59,6 +67,7 @@ class MainWindow : public QMainWindow, public WindowView {
     void EnableControl(WindowForm::Control control, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
+    bool AskForSettings(ContentsSettings& choices) override;
     void OpenFolder(const std::string& folder) override;
     void ShowVersionWindow() override;
     void Close() override { close(); }

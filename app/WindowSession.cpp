@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "app/MainWindow.h"
+#include "app/QtSettingsStore.h"
 #include "app/ShowMessage.h"
 #include "app/StopSignalNotifier.h"
 #include "run/ExitStatus.h"
@@ -28,8 +29,10 @@ int RunWindowSession(const std::string& firstArgument, const std::string& progra
         return stopSignals.Received() != 0 ? ExitStatus::AfterSignal(stopSignals.Received())
                                            : ExitStatus::kNoPage;
 
+    QtSettingsStore keptSettings;  // the settings window's choices, kept between runs
     MainWindow window;
     shown = &window;
+    window.KeepChoicesIn(keptSettings);
     QObject::connect(&window, &MainWindow::ProgramEndRequested,
                      [](int exitStatus) { QCoreApplication::exit(exitStatus); });
 

@@ -218,6 +218,7 @@ echo "${compared} pages compared: $((compared - failed)) passed, ${failed} faile
 # opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing waits for a
 # person. Every copy has a time limit, and a window that does not show in
 # time fails the check. Both builds write into copies of the sample site.
+# Then the settings kept in the registry hold for the next copy's run.
 echo "=== the window under wine"
 # Wine's desktop was started without a display: it starts again with one.
 "$wineserver" -k >/dev/null 2>&1 || true
@@ -267,4 +268,26 @@ expect "a copy without an argument shows its window within a minute" \
   "$(cat "${scratch}/window-shown" 2>/dev/null)" yes
 expect "a second copy ends with 1" "$(cat "${scratch}/second-status" 2>/dev/null)" 1
 expect "a second copy says so" "$(grep -cxF 'message 複数起動は出来ません' "${scratch}/desktop.txt")" 1
+
+# The settings window's choices, as a window kept them in the registry, are
+# what the next copy's run uses: its page is the one the Linux build writes
+# with the same options.
+cp -r sample/site "${scratch}/kept-site"
+rm -f "${scratch}/kept-site/zel_index.html"
+cp -r "${scratch}/kept-site" "${scratch}/linux-kept-site"
+build/app/zelkat --batch --quiet --exclude kyoto --no-hidden --order natural --folders-first \
+  --charset utf-8 --page modern "${scratch}/linux-kept-site" >/dev/null
+for value in exclude=kyoto noHidden=true order=natural foldersFirst=true charset=utf-8 \
+             page=modern; do
+  "$wine" reg add 'HKCU\Software\Zelkat' /v "${value%%=*}" /t REG_SZ /d "${value#*=}" /f \
+    </dev/null >/dev/null 2>&1
+done
+"$wineserver" -w
+timeout 600 xvfb-run -a bash -c '
+  timeout 300 "$1" "$2" "$3" </dev/null && echo "$?" >"$4/kept-status" || echo "$?" >"$4/kept-status"
+' kept-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/kept-site")" "$scratch"
+"$wineserver" -k >/dev/null 2>&1 || true
+expect "a run with the kept settings ends with 0" "$(cat "${scratch}/kept-status" 2>/dev/null)" 0
+expect "its page is the Linux build's with the same options" \
+  "$(cmp -s "${scratch}/kept-site/zel_index.html" "${scratch}/linux-kept-site/zel_index.html" && echo same)" same
 [ "$window_failures" -eq 0 ]

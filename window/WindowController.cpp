@@ -6,6 +6,7 @@
 #include "run/ExitStatus.h"
 #include "run/RunTexts.h"
 #include "window/FailureReason.h"
+#include "window/KeptSettings.h"
 #include "window/WindowRun.h"
 #include "window/WindowView.h"
 
@@ -49,6 +50,9 @@ void WindowController::CarryOut(WindowForm::Command command) {
         case WindowForm::Command::Stop:
             Stop();
             break;
+        case WindowForm::Command::EditSettings:
+            EditSettings();
+            break;
         case WindowForm::Command::Quit:
             view.Close();
             break;
@@ -66,6 +70,27 @@ void WindowController::Stop() {
     view.HandleEventsUntil([this] { return !running; });
 }
 
+void WindowController::KeepChoicesIn(SettingsStore& settingsStore) {
+    store = &settingsStore;
+    choices = ContentsSettings();
+    std::string message;
+    for (const std::string& problem : LoadKeptSettings(*store, choices)) {
+        if (!message.empty()) message += '\n';
+        message += problem;
+    }
+    // Shown once the window is up.
+    if (!message.empty()) view.Post([this, message] { view.ShowMessage(message); });
+}
+
+void WindowController::EditSettings() {
+    ContentsSettings edited = choices;
+    if (!view.AskForSettings(edited)) return;
+    CopyWindowChoices(edited, choices);
+    if (!store) return;
+    const std::string notKept = KeepSettings(*store, choices);
+    if (!notKept.empty()) view.ShowMessage(notKept);
+}
+
 void WindowController::PauseEnded() {
     if (run) run->DeliverProgress();
 }
@@ -74,6 +99,7 @@ void WindowController::StartRun(const std::string& folder) {
     if (running) return;  // one run at a time
     run.reset();          // the last run's thread has ended with its end
     runSettings = WindowForm::ReadSettings(view);
+    CopyWindowChoices(choices, runSettings);
     view.ShowStatus(RunText::kReading);
     view.ShowReason({}, {});
     run = std::make_unique<WindowRun>(*this, view, folder, runSettings, runWatcher);

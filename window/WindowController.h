@@ -8,6 +8,7 @@
 #include "run/ContentsRun.h"
 #include "window/WindowForm.h"
 
+class SettingsStore;
 class WindowRun;
 class WindowView;
 
@@ -40,6 +41,17 @@ class WindowController {
     /// The menu's stop command, and the window's closing: stops a run and
     /// returns once it has ended, handling the window's events meanwhile.
     void Stop();
+    /// Where the settings window's choices are kept between runs: reads
+    /// them now (what cannot be read keeps its default, and a message says
+    /// so). Without a store the choices start as the defaults and are not
+    /// kept. `store` must outlive the controller.
+    void KeepChoicesIn(SettingsStore& store);
+    /// The menu's settings command: the settings window shows the choices;
+    /// those it accepts hold for the runs that start from then on, and are
+    /// kept (a message says so when they cannot be).
+    void EditSettings();
+    /// The settings window's choices now.
+    const ContentsSettings& Choices() const { return choices; }
     /// The window's pause after a progress text (WindowView::StartPause) has ended.
     void PauseEnded();
 
@@ -77,4 +89,6 @@ class WindowController {
     bool exitWhenDone = false;
     bool lastRunSucceeded = false;
     ContentsSettings runSettings;
+    ContentsSettings choices;  ///< the settings window's; the rest are the main window's
+    SettingsStore* store = nullptr;
 };

@@ -30,8 +30,8 @@ inline constexpr int kTop = 254;
 inline constexpr int kFontPixels = 12;
 
 /// The menu commands.
-enum class Command { ChooseFolder, Stop, Quit, ShowVersion };
-inline constexpr int kCommandCount = 4;
+enum class Command { ChooseFolder, Stop, EditSettings, Quit, ShowVersion };
+inline constexpr int kCommandCount = 5;
 
 struct MenuItem {
     Command command;
@@ -52,13 +52,14 @@ struct Menu {
 inline const MenuItem kMainMenuItems[] = {
     {Command::ChooseFolder, "chooseFolderAction", "HTML目次生成(&R)", 0, true, false},
     {Command::Stop, "stopAction", "中断(&S)", 'S', false, true},
+    {Command::EditSettings, "settingsAction", "設定(&O)...", 0, true, true},
     {Command::Quit, "quitAction", "終了(&X)", 0, true, true},
 };
 inline const MenuItem kHelpMenuItems[] = {
     {Command::ShowVersion, "versionAction", "ﾊﾞｰｼﾞｮﾝ情報(&V)", 0, true, true},
 };
 inline const Menu kMenus[] = {
-    {"mainMenu", "メイン(&M)", kMainMenuItems, 3},
+    {"mainMenu", "メイン(&M)", kMainMenuItems, 4},
     {"helpMenu", "情報(&H)", kHelpMenuItems, 1},
 };
 

@@ -29,6 +29,9 @@ class WindowView : public WindowForm::Controls {
     virtual std::string AskForFolder(const std::string& prompt) = 0;
     /// Opens `folder` with the desktop's file manager.
     virtual void OpenFolder(const std::string& folder) = 0;
+    /// The settings window (SettingsForm) showing `choices`, modal over this
+    /// one; true with the choices accepted in `choices`, false after a cancel.
+    virtual bool AskForSettings(ContentsSettings& choices) = 0;
     /// The version window, modal over this one.
     virtual void ShowVersionWindow() = 0;
     /// Closes the window, which ends the program's event loop.

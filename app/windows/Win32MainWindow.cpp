@@ -5,6 +5,7 @@
 #include "app/windows/Win32Controls.h"
 #include "app/windows/Win32Desktop.h"
 #include "app/windows/Win32Fonts.h"
+#include "app/windows/Win32SettingsWindow.h"
 #include "app/windows/Win32VersionWindow.h"
 #include "platform/windows/WideText.h"
 #include "window/WindowPlacement.h"
@@ -214,6 +215,13 @@ std::string Win32MainWindow::AskForFolder(const std::string& prompt) {
 
 void Win32MainWindow::OpenFolder(const std::string& folder) {
     Win32Desktop::OpenFolder(window, folder);
+}
+
+bool Win32MainWindow::AskForSettings(ContentsSettings& choices) {
+    Win32SettingsWindow settingsWindow(window, choices);
+    if (!settingsWindow.ShowModal()) return false;
+    choices = settingsWindow.Choices();
+    return true;
 }
 
 void Win32MainWindow::ShowVersionWindow() { versionWindow->ShowModal(); }

@@ -34,6 +34,9 @@ class Win32MainWindow : private WindowView {
     bool StartFromArgument(const std::string& argument) {
         return controller.StartFromArgument(argument);
     }
+    /// Where the settings window's choices are kept between runs (see
+    /// WindowController::KeepChoicesIn).
+    void KeepChoicesIn(SettingsStore& store) { controller.KeepChoicesIn(store); }
     int ProgramExitStatus(int eventLoopStatus) const {
         return controller.ProgramExitStatus(eventLoopStatus);
     }
@@ -81,6 +84,7 @@ class Win32MainWindow : private WindowView {
     void EnableControl(WindowForm::Control control, bool enabled) override;
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
+    bool AskForSettings(ContentsSettings& choices) override;
     void OpenFolder(const std::string& folder) override;
     void ShowVersionWindow() override;
     void Close() override;

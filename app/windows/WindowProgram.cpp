@@ -9,6 +9,7 @@
 
 #include "app/windows/Win32Desktop.h"
 #include "app/windows/Win32MainWindow.h"
+#include "platform/windows/RegistrySettingsStore.h"
 #include "platform/windows/WideText.h"
 #include "run/ExitStatus.h"
 #include "window/SingleCopy.h"
@@ -48,11 +49,13 @@ int RunWindowProgram(int argc, char** argv) {
             .Is(SingleInstance::Claim::HeldByAnother))
         return ExitStatus::kNoPage;
 
+    RegistrySettingsStore keptSettings;  // the settings window's choices, kept between runs
     Win32MainWindow window;
     if (!window.Create()) {
         std::fprintf(stderr, "zelkat: the window could not be made\n");
         return ExitStatus::kNoPage;
     }
+    window.KeepChoicesIn(keptSettings);
     window.StartFromArgument(argc > 1 ? argv[1] : "");
     MSG message;
     int status = ExitStatus::kSuccess;

@@ -154,9 +154,8 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
         bool enabled;
     };
     const Item items[] = {
-        {"chooseFolderAction", "HTML目次生成(&R)", true},
-        {"stopAction", "中断(&S)", false},
-        {"quitAction", "終了(&X)", true},
+        {"chooseFolderAction", "HTML目次生成(&R)", true}, {"stopAction", "中断(&S)", false},
+        {"settingsAction", "設定(&O)...", true},          {"quitAction", "終了(&X)", true},
         {"versionAction", "ﾊﾞｰｼﾞｮﾝ情報(&V)", true},
     };
     for (const Item& item : items) {
@@ -171,7 +170,7 @@ void MainWindowTest::formHasTheControlsTextsAndStates() {
     QCOMPARE(window.findChild<QMenu*>("helpMenu")->title(), Text("情報(&H)"));
     const QList<QAction*> menus = window.menuBar()->actions();
     QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus[0]->menu()->actions().size(), 3);
+    QCOMPARE(menus[0]->menu()->actions().size(), 4);
 
     auto* label = window.findChild<QLabel*>("statusLabel");
     QVERIFY(label);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/TestSupport.h"
+#include "platform/SettingsStore.h"
 #include "window/WindowView.h"
 
 namespace {
@@ -25,6 +26,7 @@ class NotingView : public WindowView {
   public:
     std::vector<std::string> asked;
     std::string nextFolder;
+    const ContentsSettings* nextChoices = nullptr;  ///< the settings window's answer; none: cancel
     ContentsSettings settings;
     std::function<void()> onWait;  ///< called as HandleEventsUntil begins
     std::map<WindowForm::Control, bool> enabled;
@@ -48,6 +50,13 @@ class NotingView : public WindowView {
     void ShowVersionWindow() override { asked.push_back("version window"); }
     void Close() override { asked.push_back("close"); }
     void ShowMessage(const std::string& text) override { asked.push_back("message " + text); }
+    bool AskForSettings(ContentsSettings& choices) override {
+        asked.push_back("settings shown, charset " +
+                        std::to_string(choices.charset == PageCharset::Utf8));
+        if (!nextChoices) return false;  // cancelled
+        choices = *nextChoices;
+        return true;
+    }
     std::string AskForFolder(const std::string& prompt) override {
         asked.push_back("ask " + prompt);
         return nextFolder;
@@ -333,10 +342,56 @@ TEST_F(WindowControllerTest, TheMenuCommandsReachTheWindow) {
     view.nextFolder = "";
     for (const WindowForm::Command command :
          {WindowForm::Command::ChooseFolder, WindowForm::Command::ShowVersion,
-          WindowForm::Command::Quit, WindowForm::Command::Stop})
+          WindowForm::Command::EditSettings, WindowForm::Command::Quit, WindowForm::Command::Stop})
         controller.CarryOut(command);
     EXPECT_EQ(view.Take(), (Lines{"ask HTML目次を生成したいフォルダを指定して下さい。",
-                                  "version window", "close"}));
+                                  "version window", "settings shown, charset 0", "close"}));
+}
+
+TEST_F(WindowControllerTest, TheSettingsWindowsChoicesHoldForLaterRunsAndAreKept) {
+    MemorySettingsStore store;
+    controller.KeepChoicesIn(store);
+    view.HandlePosted();
+    EXPECT_EQ(view.Take(), Lines{});  // nothing kept yet, nothing to say
+
+    ContentsSettings accepted;
+    accepted.charset = PageCharset::Utf8;
+    accepted.form = PageForm::Modern;
+    accepted.excludePatterns = {"sub"};
+    accepted.layout = Layout::Horizontal;  // not the settings window's to choose
+    view.nextChoices = &accepted;
+    controller.EditSettings();
+    EXPECT_EQ(view.Take(), Lines{"settings shown, charset 0"});
+    EXPECT_EQ(store.kept.at("charset"), "utf-8");
+
+    view.settings.layout = Layout::VerticalIndented;  // the main window's own
+    controller.Drop({dir / "site"});
+    EXPECT_EQ(controller.RunSettings().charset, PageCharset::Utf8);
+    EXPECT_EQ(controller.RunSettings().excludePatterns, std::vector<std::string>{"sub"});
+    EXPECT_EQ(controller.RunSettings().layout, Layout::VerticalIndented);
+    Finish();
+    const std::string page = ReadWholeFile(dir / "site/zel_index.html");
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page;
+    EXPECT_EQ(page.find("note.txt"), std::string::npos) << page;
+    view.Take();
+
+    // A cancel changes nothing; the window shows the choices in force.
+    view.nextChoices = nullptr;
+    controller.EditSettings();
+    EXPECT_EQ(view.Take(), Lines{"settings shown, charset 1"});
+    EXPECT_EQ(controller.Choices().form, PageForm::Modern);
+
+    // The next start reads them back; a value that cannot be read is said.
+    store.kept["page"] = "fancy";
+    NotingView restartedView;
+    WindowController restarted{restartedView};
+    restarted.KeepChoicesIn(store);
+    restartedView.HandlePosted();
+    EXPECT_EQ(restarted.Choices().charset, PageCharset::Utf8);
+    EXPECT_EQ(restarted.Choices().form, PageForm::Classic);
+    const Lines said = restartedView.Take();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_NE(said[0].find("page"), std::string::npos) << said[0];
 }
 
 TEST_F(WindowControllerTest, StopWhenIdleDoesNothing) {

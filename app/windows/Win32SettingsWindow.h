@@ -1,0 +1,38 @@
+#pragma once
+
+#include <windows.h>
+
+#include "contents/ContentsPageWriter.h"
+#include "window/SettingsForm.h"
+
+/// The settings window of the Windows build: the controls of SettingsForm,
+/// showing the choices it was given, shown modally over the main window. OK
+/// takes them when every typed pattern is one; Cancel leaves them.
+class Win32SettingsWindow : private SettingsForm::Controls {
+  public:
+    Win32SettingsWindow(HWND owner, const ContentsSettings& choices);
+    ~Win32SettingsWindow() override;
+    Win32SettingsWindow(const Win32SettingsWindow&) = delete;
+    Win32SettingsWindow& operator=(const Win32SettingsWindow&) = delete;
+
+    /// Shows the window; true when it was closed with OK.
+    bool ShowModal();
+    /// The choices as accepted (those given unless OK was pressed).
+    const ContentsSettings& Choices() const { return choices; }
+
+  private:
+    static LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void BuildControls();
+    void Accept();
+    bool IsChecked(SettingsForm::Control control) const override;
+    std::string TypedText(SettingsForm::Control control) const override;
+
+    HWND owner;
+    HWND window = nullptr;
+    HWND controls[SettingsForm::kControlCount] = {};
+    HFONT font = nullptr;
+    ContentsSettings choices;
+    bool open = false;
+    bool accepted = false;
+};

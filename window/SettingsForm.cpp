@@ -1,0 +1,133 @@
+#include "window/SettingsForm.h"
+
+#include "platform/Paths.h"
+
+namespace SettingsForm {
+
+namespace {
+
+constexpr Control kNoGroup = Control::Count;
+
+const ControlSpec kSpecs[kControlCount] = {
+    {ControlKind::Label,
+     "excludeLabel",
+     "除外する名前(&E)　1行に1つ。* ? [...] が使えます",
+     {8, 8, 304, 16},
+     kNoGroup},
+    {ControlKind::TextBox, "excludeEdit", "", {8, 26, 304, 72}, kNoGroup},
+    {ControlKind::CheckBox,
+     "hiddenBox",
+     "隠しファイル・フォルダを除外する(&H)",
+     {8, 104, 304, 18},
+     kNoGroup},
+    {ControlKind::GroupBox, "orderGroup", "並び順", {8, 128, 304, 64}, kNoGroup},
+    {ControlKind::RadioButton,
+     "ntfsOrderItem",
+     "NTFSの順(&N)",
+     {16, 146, 288, 18},
+     Control::OrderGroup},
+    {ControlKind::RadioButton,
+     "naturalOrderItem",
+     "数字を数の大きさで並べる(&A)",
+     {16, 166, 288, 18},
+     Control::OrderGroup},
+    {ControlKind::CheckBox,
+     "foldersFirstBox",
+     "フォルダを先に並べる(&F)",
+     {8, 198, 304, 18},
+     kNoGroup},
+    {ControlKind::GroupBox, "charsetGroup", "文字コード", {8, 222, 148, 64}, kNoGroup},
+    {ControlKind::RadioButton,
+     "shiftJisItem",
+     "Shift_JIS(&S)",
+     {16, 240, 132, 18},
+     Control::CharsetGroup},
+    {ControlKind::RadioButton, "utf8Item", "UTF-8(&U)", {16, 260, 132, 18}, Control::CharsetGroup},
+    {ControlKind::GroupBox, "pageGroup", "ページの形式", {164, 222, 148, 64}, kNoGroup},
+    {ControlKind::RadioButton,
+     "classicItem",
+     "従来の形式(&C)",
+     {172, 240, 132, 18},
+     Control::PageGroup},
+    {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, Control::PageGroup},
+    {ControlKind::Button, "okButton", "OK", {152, 284, 76, 24}, kNoGroup},
+    {ControlKind::Button, "cancelButton", "キャンセル", {236, 284, 76, 24}, kNoGroup},
+};
+
+std::string BadPatternMessage(const std::string& pattern) {
+    return "「" + pattern +
+           "」は名前のパターンとして使えません（フォルダの区切りは含められません）。";
+}
+
+}  // namespace
+
+const ControlSpec& Spec(Control control) { return kSpecs[static_cast<int>(control)]; }
+
+std::vector<Control> TabOrder() {
+    return {Control::ExcludeEdit,     Control::HiddenBox,    Control::NtfsOrderItem,
+            Control::FoldersFirstBox, Control::ShiftJisItem, Control::ClassicItem,
+            Control::OkButton,        Control::CancelButton};
+}
+
+bool CheckedFor(Control control, const ContentsSettings& settings) {
+    switch (control) {
+        case Control::HiddenBox:
+            return settings.leaveOutHidden;
+        case Control::NtfsOrderItem:
+            return settings.order.names == NameSort::Ntfs;
+        case Control::NaturalOrderItem:
+            return settings.order.names == NameSort::Natural;
+        case Control::FoldersFirstBox:
+            return settings.order.foldersFirst;
+        case Control::ShiftJisItem:
+            return settings.charset == PageCharset::ShiftJis;
+        case Control::Utf8Item:
+            return settings.charset == PageCharset::Utf8;
+        case Control::ClassicItem:
+            return settings.form == PageForm::Classic;
+        case Control::ModernItem:
+            return settings.form == PageForm::Modern;
+        default:
+            return false;
+    }
+}
+
+std::string PatternsText(const ContentsSettings& settings) {
+    std::string text;
+    for (const std::string& pattern : settings.excludePatterns) {
+        if (!text.empty()) text += '\n';
+        text += pattern;
+    }
+    return text;
+}
+
+bool ReadChoices(const Controls& controls, ContentsSettings& settings, std::string& message) {
+    std::vector<std::string> patterns;
+    const std::string typed = controls.TypedText(Control::ExcludeEdit);
+    std::string::size_type start = 0;
+    while (start <= typed.size()) {
+        auto end = typed.find('\n', start);
+        if (end == std::string::npos) end = typed.size();
+        std::string line = typed.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            if (!IsNamePattern(line)) {
+                message = BadPatternMessage(line);
+                return false;
+            }
+            patterns.push_back(line);
+        }
+        start = end + 1;
+    }
+    settings.excludePatterns = patterns;
+    settings.leaveOutHidden = controls.IsChecked(Control::HiddenBox);
+    settings.order.names =
+        controls.IsChecked(Control::NaturalOrderItem) ? NameSort::Natural : NameSort::Ntfs;
+    settings.order.foldersFirst = controls.IsChecked(Control::FoldersFirstBox);
+    settings.charset =
+        controls.IsChecked(Control::Utf8Item) ? PageCharset::Utf8 : PageCharset::ShiftJis;
+    settings.form = controls.IsChecked(Control::ModernItem) ? PageForm::Modern : PageForm::Classic;
+    return true;
+}
+
+}  // namespace SettingsForm

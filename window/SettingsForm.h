@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "contents/ContentsPageWriter.h"
+
+/// The settings window's form as data, the same for every toolkit: its
+/// title, controls, texts (UTF-8), places (pixels of the client area, for a
+/// 12-pixel font) and tab order; and how its controls show and read the
+/// choices it holds (what is left out, the order, the page's character set
+/// and form). The main window opens it from its menu.
+namespace SettingsForm {
+
+struct Rect {
+    int x, y, width, height;
+};
+
+inline const char* const kTitle = "設定";
+inline constexpr int kClientWidth = 320;
+inline constexpr int kClientHeight = 312;
+/// The height of the form's font, in pixels.
+inline constexpr int kFontPixels = 12;
+
+/// The controls, in the order they are made.
+enum class Control {
+    ExcludeLabel,
+    ExcludeEdit,
+    HiddenBox,
+    OrderGroup,
+    NtfsOrderItem,
+    NaturalOrderItem,
+    FoldersFirstBox,
+    CharsetGroup,
+    ShiftJisItem,
+    Utf8Item,
+    PageGroup,
+    ClassicItem,
+    ModernItem,
+    OkButton,
+    CancelButton,
+    Count,  ///< not a control: how many there are
+};
+inline constexpr int kControlCount = static_cast<int>(Control::Count);
+
+enum class ControlKind { Label, TextBox, CheckBox, GroupBox, RadioButton, Button };
+
+struct ControlSpec {
+    ControlKind kind;
+    const char* name;  ///< the toolkit's object name
+    const char* text;  ///< with "&" before the mnemonic
+    Rect rect;         ///< in the client area, also for a group's items
+    Control group;     ///< a radio button's group box; Control::Count for none
+};
+
+/// The control `control` of the form.
+const ControlSpec& Spec(Control control);
+
+/// The order in which Tab goes through the controls that take the focus
+/// (the items of a group as one stop).
+std::vector<Control> TabOrder();
+
+/// What the form reads of its controls, from the toolkit.
+class Controls {
+  public:
+    virtual ~Controls() = default;
+    /// A check box or radio button is checked.
+    virtual bool IsChecked(Control control) const = 0;
+    /// The text typed into the text box (UTF-8, lines ended by "\n").
+    virtual std::string TypedText(Control control) const = 0;
+};
+
+/// Whether the check box or radio button `control` shows checked for `settings`.
+bool CheckedFor(Control control, const ContentsSettings& settings);
+
+/// The text of the patterns' box for `settings`: one pattern a line.
+std::string PatternsText(const ContentsSettings& settings);
+
+/// Reads the choices as `controls` show them into `settings` (its other
+/// settings stay). False, with a message to show (and `settings` as it
+/// was), when a line typed is no pattern of names.
+bool ReadChoices(const Controls& controls, ContentsSettings& settings, std::string& message);
+
+}  // namespace SettingsForm
