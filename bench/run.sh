@@ -81,4 +81,5 @@ for size in "${sizes[@]}"; do
 done
 
 python3 bench/measure.py "$build" "$work" "${plan[@]}"
-python3 bench/exclusion.py "$build" "${work}/tree-100000" "$work" "$runs"
+# What leaving names out costs without a pattern and saves with one (not with --small).
+[ "$small_only" -eq 1 ] || python3 bench/exclusion.py "$build" "${work}/tree-100000" "$work" "$runs"

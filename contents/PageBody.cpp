@@ -10,26 +10,14 @@ PageBody::PageBody(Layout layout, PageForm form, const std::string& separatorTex
       modern(form == PageForm::Modern),
       separator(separatorText) {}
 
-void PageBody::BeginLine(std::size_t level) {
-    if (nested) {
-        BeginListItem(level);
-    } else if (vertical) {
-        text += "<div";
-        if (indented) {
-            text += " style = \"text-indent:";
-            text += std::to_string(2 * static_cast<long long>(level) - 2);
-            text += "em\"";
-        }
-        text += '>';
-    } else if (linked) {
-        text += separator;
+void PageBody::BeginDiv(std::size_t level) {
+    text += "<div";
+    if (indented) {
+        text += " style = \"text-indent:";
+        text += std::to_string(2 * static_cast<long long>(level) - 2);
+        text += "em\"";
     }
-    linked = true;
-}
-
-void PageBody::EndLine() {
-    if (nested) return;  // the item is closed by what comes after it
-    if (vertical) text += "</div>\r\n";
+    text += '>';
 }
 
 void PageBody::Finish() {
@@ -68,8 +56,7 @@ void PageBody::CloseList() {
     if (!itemOpen) text += "\r\n";
 }
 
-Status PageBody::MoveTo(ReplacementFile& page, std::size_t atLeast) {
-    if (text.size() < atLeast) return Succeeded();
+Status PageBody::MoveAll(ReplacementFile& page) {
     Status written = page.Append(text);
     text.clear();
     return written;

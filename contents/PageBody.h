@@ -25,20 +25,39 @@ class PageBody {
     bool Indented() const { return indented; }
 
     /// Starts the line or list item of an entry at `level` (1 and up).
-    void BeginLine(std::size_t level);
+    /// Inline, as are the other calls made for every entry: a run makes
+    /// them a hundred thousand times.
+    void BeginLine(std::size_t level) {
+        if (nested) {
+            BeginListItem(level);
+        } else if (vertical) {
+            BeginDiv(level);
+        } else if (linked) {
+            text += separator;
+        }
+        linked = true;
+    }
     /// Adds to the line begun.
     void Add(std::string_view piece) { text.append(piece.data(), piece.size()); }
     /// Ends the line begun (a list item stays open for the list of a folder).
-    void EndLine();
+    void EndLine() {
+        // A list item is closed by what comes after it.
+        if (vertical && !nested) text += "</div>\r\n";
+    }
     /// Closes what is still open after the last line.
     void Finish();
 
     /// Moves the collected text into `page` once it has grown to `atLeast`
     /// bytes.
-    Status MoveTo(ReplacementFile& page, std::size_t atLeast = 0);
+    Status MoveTo(ReplacementFile& page, std::size_t atLeast = 0) {
+        if (text.size() < atLeast) return Succeeded();
+        return MoveAll(page);
+    }
 
   private:
+    void BeginDiv(std::size_t level);
     void BeginListItem(std::size_t level);
+    Status MoveAll(ReplacementFile& page);
     void CloseList();
 
     const bool vertical;
