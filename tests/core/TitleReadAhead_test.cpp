@@ -187,6 +187,15 @@ TitleReading Reading(unsigned readers, std::size_t window, unsigned mostReaders 
 
 std::size_t ThreadCount() { return ListFolder("/proc/self/task").size(); }
 
+// The threads of this process before a run. One thread is started and joined
+// first, so that a helper thread the runtime starts with a process's first
+// thread (as ThreadSanitizer's does) is counted here, not taken for one the
+// run left behind.
+std::size_t ThreadsBeforeARun() {
+    std::thread([] {}).join();
+    return ThreadCount();
+}
+
 // Threads of this process beyond `before`, once those that have been joined
 // have left the task list (which they do just after the join returns).
 std::size_t ThreadsLeft(std::size_t before) {
@@ -326,7 +335,7 @@ TEST(TitleReadAhead, AStopEndsTheRunWhetherReadersAreReadingOrWaiting) {
         FolderScanner scanner;
         const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
         const ForkedRun run = RunForked([&] {
-            const std::size_t threadsBefore = ThreadCount();
+            const std::size_t threadsBefore = ThreadsBeforeARun();
             std::atomic<std::atomic<bool>*> runStop{nullptr};  // the run's, once it has begun
             Gate allWaiting;
             TitleReading reading = Reading(c.readers, c.window);
@@ -376,7 +385,7 @@ TEST(TitleReadAhead, AStopWhileAPageIsBeingReadEndsTheRead) {
         FolderScanner scanner;
         const std::vector<ScanEntry>& entries = Scan(scanner, dir.path());
         const ForkedRun run = RunForked([&] {
-            const std::size_t threadsBefore = ThreadCount();
+            const std::size_t threadsBefore = ThreadsBeforeARun();
             FileWatch opened(dir / "b.html", IN_OPEN);
             // Once the page is open, the run's stop flag is set (the run
             // hands it over at its first step, which may come later).
@@ -437,7 +446,7 @@ TEST(TitleReadAhead, AnUnreadablePageFailsTheRunAsWithOneThread) {
                      std::to_string(c.window));
         const ForkedRun run = RunForked(
             [&] {
-                const std::size_t threadsBefore = ThreadCount();
+                const std::size_t threadsBefore = ThreadsBeforeARun();
                 const Written written = Write(dir.path(), entries, Reading(c.readers, c.window));
                 return written.outcome + "\n" + std::to_string(written.steps) + "\n" +
                        std::to_string(ThreadsLeft(threadsBefore));
