@@ -8,6 +8,7 @@
 #include "app/windows/Win32Desktop.h"
 #include "app/windows/Win32Fonts.h"
 #include "platform/windows/WideText.h"
+#include "window/ColourContrast.h"
 #include "window/VersionForm.h"
 
 namespace {
@@ -31,6 +32,33 @@ constexpr RECT kOkButton = ToRect(VersionForm::kOkRect);
 std::wstring HomepageNotice() {
     return WideFromUtf8(std::string(VersionForm::kNoticeBeforeAddress) + VersionForm::kHomepage +
                         VersionForm::kNoticeAfterAddress);
+}
+
+// The notice in two parts: the words before the address, which wrap, and
+// the address in its brackets, on a line of its own that never breaks (a
+// line would otherwise break after "https://").
+std::wstring NoticeWords() {
+    std::wstring words = WideFromUtf8(VersionForm::kNoticeBeforeAddress);
+    if (!words.empty() && words.back() == L'(') words.pop_back();
+    return words;
+}
+std::wstring NoticeAddress() {
+    return L"(" + WideFromUtf8(VersionForm::kHomepage) +
+           WideFromUtf8(VersionForm::kNoticeAfterAddress);
+}
+
+Colour PartsOf(COLORREF colour) {
+    return {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+}
+
+// The system's colour for links, unless it does not read on the dialog's
+// background (some themes make it pale): then the text's own colour, the
+// underline still marking the link.
+COLORREF LinkColour() {
+    const COLORREF link = GetSysColor(COLOR_HOTLIGHT);
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    if (ContrastRatio(PartsOf(link), PartsOf(face)) >= kReadableContrast) return link;
+    return GetSysColor(COLOR_BTNTEXT);
 }
 
 void Describe(HWND control, const char* name, const char* description) {
@@ -144,9 +172,12 @@ SIZE Win32VersionWindow::BuildControls() {
         MakeControl(window, L"BUTTON", notice, BS_OWNERDRAW | WS_TABSTOP, kLinkId, linkFont);
     Describe(homepageLink, "", VersionForm::kHomepageDescription);
     const RECT homepage = Scaled(kHomepage);
-    const int linkWidth = homepage.right - homepage.left;
+    // The address's line is never broken: the link is at least as wide.
+    const SIZE address = TextExtent(linkFont, NoticeAddress().c_str());
+    const int linkWidth = std::max<int>(homepage.right - homepage.left, address.cx + Scaled(2));
     const int linkHeight =
-        std::max<int>(homepage.bottom - homepage.top, WrappedHeight(linkFont, notice, linkWidth));
+        std::max<int>(homepage.bottom - homepage.top,
+                      WrappedHeight(linkFont, NoticeWords(), linkWidth) + address.cy + Scaled(2));
     MoveWindow(homepageLink, homepage.left, homepage.top, linkWidth, linkHeight, FALSE);
     int shift = linkHeight - (homepage.bottom - homepage.top);
 
@@ -164,9 +195,9 @@ SIZE Win32VersionWindow::BuildControls() {
     shift += descriptionHeight - (descriptionBox.bottom - descriptionBox.top);
 
     const int margin = Scaled(VersionForm::kRightMargin);
-    const int clientWidth =
-        std::max<int>({Scaled(kClientWidth), Scaled(kProduct.x) + productSize.cx + margin,
-                       Scaled(kVersion.x) + versionSize.cx + margin});
+    const int clientWidth = std::max<int>({Scaled(kClientWidth), homepage.left + linkWidth + margin,
+                                           Scaled(kProduct.x) + productSize.cx + margin,
+                                           Scaled(kVersion.x) + versionSize.cx + margin});
     const int widen = clientWidth - Scaled(kClientWidth);
     HWND okButton = MakeControl(window, L"BUTTON", WideFromUtf8(VersionForm::kOk),
                                 BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
@@ -185,13 +216,15 @@ void Win32VersionWindow::DrawLink(const DRAWITEMSTRUCT& item) {
     // The system's colour for links on the dialog's background, which
     // follow the user's colours; a focus frame while the keyboard is on it.
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(COLOR_BTNFACE));
-    const std::wstring notice = HomepageNotice();
+    const std::wstring words = NoticeWords(), address = NoticeAddress();
     RECT box = item.rcItem;
     HGDIOBJ before = SelectObject(item.hDC, linkFont);
-    SetTextColor(item.hDC, GetSysColor(COLOR_HOTLIGHT));
+    SetTextColor(item.hDC, LinkColour());
     SetBkMode(item.hDC, TRANSPARENT);
-    DrawTextW(item.hDC, notice.c_str(), static_cast<int>(notice.size()), &box,
-              DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    box.top += DrawTextW(item.hDC, words.c_str(), static_cast<int>(words.size()), &box,
+                         DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    DrawTextW(item.hDC, address.c_str(), static_cast<int>(address.size()), &box,
+              DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP);
     SelectObject(item.hDC, before);
     if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
