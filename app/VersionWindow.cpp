@@ -13,6 +13,7 @@
 
 #include "app/DesktopServices.h"
 #include "app/JapaneseFont.h"
+#include "app/LinkColour.h"
 #include "app/ProgramIcon.h"
 #include "window/VersionForm.h"
 
@@ -165,9 +166,8 @@ void VersionWindow::BuildForm() {
     homepageLink->setAccessibleName(before + HomePage() + after);
     homepageLink->setWordWrap(true);
     homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The style's own colour for links, which reads on its background.
     QPalette linkPalette = homepageLink->palette();
-    linkPalette.setColor(QPalette::WindowText, linkPalette.color(QPalette::Link));
+    linkPalette.setColor(QPalette::WindowText, ReadableLinkColour(linkPalette));
     homepageLink->setPalette(linkPalette);
     // Reached with Tab after OK; Enter or Space opens it.
     homepageLink->setFocusPolicy(Qt::StrongFocus);

@@ -247,10 +247,18 @@ void MainWindowAccessTest::theSeparatorReadsUnderADarkStyle() {
     // The rest keeps the style's colours.
     QCOMPARE(window.findChild<QLabel*>("statusLabel")->palette().color(QPalette::WindowText),
              QColor(238, 238, 236));
-    // The version window's link takes the style's link colour.
+    // The version window's link takes the style's link colour, and where
+    // that does not read (pure blue on dark grey), one that does.
     VersionWindow version(&window);
     auto* link = version.findChild<QLabel*>("homepageLink");
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(120, 174, 237));
+    QPalette blueLinks = DarkPalette();
+    blueLinks.setColor(QPalette::Link, QColor(0, 0, 255));
+    QApplication::setPalette(blueLinks);
+    VersionWindow blue(&window);
+    const QPalette linkShown = blue.findChild<QLabel*>("homepageLink")->palette();
+    QVERIFY(Contrast(linkShown.color(QPalette::WindowText), linkShown.color(QPalette::Window)) >=
+            4.5);
     QApplication::setPalette(before);
 }
 
