@@ -102,7 +102,7 @@ class MainWindow : public QMainWindow, public WindowView {
   private:
     void BuildMenu();
     void BuildForm();
-    QWidget* MakeControl(const WindowForm::ControlSpec& spec, QWidget* client);
+    QWidget* MakeControl(const WindowForm::ControlSpec& row, QWidget* client);
     void FitTextsToFont(QWidget* client);
     QWidget* ControlWidget(WindowForm::Control control) const {
         return controls[static_cast<int>(control)];

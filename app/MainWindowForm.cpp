@@ -25,11 +25,11 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 void MainWindow::BuildMenu() {
     menuBar()->setObjectName(QStringLiteral("menuBar"));
-    for (const WindowForm::Menu& spec : WindowForm::kMenus) {
-        QMenu* menu = menuBar()->addMenu(Text(spec.text));
-        menu->setObjectName(QString::fromLatin1(spec.name));
-        for (int index = 0; index < spec.itemCount; ++index) {
-            const WindowForm::MenuItem& item = spec.items[index];
+    for (const WindowForm::Menu& row : WindowForm::kMenus) {
+        QMenu* menu = menuBar()->addMenu(Text(row.text));
+        menu->setObjectName(QString::fromLatin1(row.name));
+        for (int index = 0; index < row.itemCount; ++index) {
+            const WindowForm::MenuItem& item = row.items[index];
             QAction* action = menu->addAction(Text(item.text));
             action->setObjectName(QString::fromLatin1(item.name));
             if (item.controlKey != 0)
@@ -43,12 +43,12 @@ void MainWindow::BuildMenu() {
     }
 }
 
-QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& spec, QWidget* client) {
+QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& row, QWidget* client) {
     QWidget* control = nullptr;
-    QRect place(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height);
-    switch (spec.kind) {
+    QRect place(row.rect.x, row.rect.y, row.rect.width, row.rect.height);
+    switch (row.kind) {
         case ControlKind::Label: {
-            auto* label = new QLabel(Text(spec.text), client);
+            auto* label = new QLabel(Text(row.text), client);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             label->setWordWrap(true);
@@ -56,24 +56,24 @@ QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& spec, QWidget* c
             break;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(Text(spec.text), client);
-            box->setChecked(spec.checked);
+            auto* box = new QCheckBox(Text(row.text), client);
+            box->setChecked(row.checked);
             control = box;
             break;
         }
         case ControlKind::GroupBox:
-            control = new QGroupBox(Text(spec.text), client);
+            control = new QGroupBox(Text(row.text), client);
             break;
         case ControlKind::RadioButton: {
             // An item of the group: placed in the group's own coordinates.
-            auto* item = new QRadioButton(Text(spec.text), layoutGroup);
-            item->setChecked(spec.checked);
+            auto* item = new QRadioButton(Text(row.text), layoutGroup);
+            item->setChecked(row.checked);
             place.translate(-layoutGroup->pos());
             control = item;
             break;
         }
         case ControlKind::LineEdit: {
-            auto* edit = new QLineEdit(Text(spec.text), client);
+            auto* edit = new QLineEdit(Text(row.text), client);
             QFont bold = JapaneseFont(WindowForm::kSeparatorFontPixels);
             bold.setBold(true);
             edit->setFont(bold);
@@ -90,13 +90,13 @@ QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& spec, QWidget* c
             break;
         }
     }
-    control->setObjectName(QString::fromStdString(spec.name));
-    if (*spec.toolTip) control->setToolTip(Text(spec.toolTip));
+    control->setObjectName(QString::fromStdString(row.name));
+    if (*row.toolTip) control->setToolTip(Text(row.toolTip));
     // A label is called by what it shows (see ShowStatus and ShowReason).
-    if (*spec.accessibleName) control->setAccessibleName(Text(spec.accessibleName));
-    control->setAccessibleDescription(Text(spec.accessibleDescription));
+    if (*row.accessibleName) control->setAccessibleName(Text(row.accessibleName));
+    control->setAccessibleDescription(Text(row.accessibleDescription));
     // Clickable, but not a tab stop; a group's items are one stop by themselves.
-    if (!spec.tabStop && spec.kind != ControlKind::RadioButton &&
+    if (!row.tabStop && row.kind != ControlKind::RadioButton &&
         (control->focusPolicy() & Qt::TabFocus))
         control->setFocusPolicy(Qt::ClickFocus);
     control->setGeometry(place);
@@ -108,7 +108,7 @@ void MainWindow::BuildForm() {
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
     for (int index = 0; index < WindowForm::kControlCount; ++index) {
-        controls[index] = MakeControl(WindowForm::Spec(static_cast<Control>(index)), client);
+        controls[index] = MakeControl(WindowForm::SpecOf(static_cast<Control>(index)), client);
         if (static_cast<Control>(index) == Control::LayoutGroup)
             layoutGroup = static_cast<QGroupBox*>(controls[index]);
     }

@@ -29,10 +29,10 @@ SettingsWindow::SettingsWindow(const ContentsSettings& given, QWidget* parent)
     std::map<Control, QButtonGroup*> groups;
     for (int index = 0; index < SettingsForm::kControlCount; ++index) {
         const Control control = static_cast<Control>(index);
-        const SettingsForm::ControlSpec& spec = SettingsForm::Spec(control);
-        const QString text = Text(spec.text);
+        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
+        const QString text = Text(row.text);
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (row.kind) {
             case ControlKind::Label:
                 widget = new QLabel(text, this);
                 break;
@@ -54,7 +54,7 @@ SettingsWindow::SettingsWindow(const ContentsSettings& given, QWidget* parent)
                 break;
             case ControlKind::RadioButton: {
                 auto* item = new QRadioButton(text, this);
-                QButtonGroup*& group = groups[spec.group];
+                QButtonGroup*& group = groups[row.group];
                 if (!group) group = new QButtonGroup(this);
                 group->addButton(item);
                 item->setChecked(SettingsForm::CheckedFor(control, choices));
@@ -73,15 +73,15 @@ SettingsWindow::SettingsWindow(const ContentsSettings& given, QWidget* parent)
                 break;
             }
         }
-        widget->setObjectName(QString::fromUtf8(spec.name));
-        widget->setGeometry(spec.rect.x, spec.rect.y, spec.rect.width, spec.rect.height);
+        widget->setObjectName(QString::fromUtf8(row.name));
+        widget->setGeometry(row.rect.x, row.rect.y, row.rect.width, row.rect.height);
         controls[control] = widget;
     }
     // The patterns' label names the box for assistive technology and its mnemonic.
     static_cast<QLabel*>(controls[Control::ExcludeLabel])->setBuddy(controls[Control::ExcludeEdit]);
     // Group boxes are drawn below their items.
     for (const auto& [control, widget] : controls) {
-        if (SettingsForm::Spec(control).kind == ControlKind::GroupBox) widget->lower();
+        if (SettingsForm::SpecOf(control).kind == ControlKind::GroupBox) widget->lower();
     }
     const std::vector<Control> order = SettingsForm::TabOrder();
     for (std::size_t i = 0; i + 1 < order.size(); ++i)

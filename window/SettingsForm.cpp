@@ -61,7 +61,7 @@ std::string BadPatternMessage(const std::string& pattern) {
 
 }  // namespace
 
-const ControlSpec& Spec(Control control) { return kSpecs[static_cast<int>(control)]; }
+const ControlSpec& SpecOf(Control control) { return kSpecs[static_cast<int>(control)]; }
 
 std::vector<Control> TabOrder() {
     return {Control::ExcludeEdit,     Control::HiddenBox,    Control::NtfsOrderItem,

@@ -54,7 +54,7 @@ struct ControlSpec {
 };
 
 /// The control `control` of the form.
-const ControlSpec& Spec(Control control);
+const ControlSpec& SpecOf(Control control);
 
 /// The order in which Tab goes through the controls that take the focus
 /// (the items of a group as one stop).

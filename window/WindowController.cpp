@@ -139,6 +139,7 @@ void WindowController::ShowRunning(bool runGoesOn) {
     }
     for (int index = 0; index < WindowForm::kControlCount; ++index) {
         const auto control = static_cast<WindowForm::Control>(index);
-        if (WindowForm::Spec(control).disabledWhileRunning) view.EnableControl(control, !runGoesOn);
+        if (WindowForm::SpecOf(control).disabledWhileRunning)
+            view.EnableControl(control, !runGoesOn);
     }
 }

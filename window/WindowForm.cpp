@@ -72,7 +72,7 @@ struct Table {
 
 }  // namespace
 
-const ControlSpec& Spec(Control control) {
+const ControlSpec& SpecOf(Control control) {
     static const Table table;
     return table.specs[static_cast<int>(control)];
 }

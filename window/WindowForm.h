@@ -98,7 +98,7 @@ struct ControlSpec {
 };
 
 /// The control `control` of the form.
-const ControlSpec& Spec(Control control);
+const ControlSpec& SpecOf(Control control);
 
 /// The order in which Tab goes through the controls (of which only the tab
 /// stops take the focus): the layout's items, the check box, the separator.

@@ -28,7 +28,7 @@ void AddToolTip(HWND tips, HWND owner, HWND control, std::wstring& text) {
     SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
-// The window class and style of a control of `spec`'s kind.
+// The window class and style of a control of `row`'s kind.
 const wchar_t* ClassOf(ControlKind kind) {
     switch (kind) {
         case ControlKind::Label:
@@ -40,10 +40,10 @@ const wchar_t* ClassOf(ControlKind kind) {
     }
 }
 
-DWORD StyleOf(const WindowForm::ControlSpec& spec) {
+DWORD StyleOf(const WindowForm::ControlSpec& row) {
     // Each tab stop starts a group of its own, which ends the items' group.
-    const DWORD tabStop = spec.tabStop ? WS_TABSTOP | WS_GROUP : 0;
-    switch (spec.kind) {
+    const DWORD tabStop = row.tabStop ? WS_TABSTOP | WS_GROUP : 0;
+    switch (row.kind) {
         case ControlKind::Label:
             // Notified of the mouse, for the tool tips.
             return SS_CENTER | SS_NOPREFIX | SS_NOTIFY;
@@ -69,10 +69,10 @@ int Win32MainWindow::CommandId(WindowForm::Command command) {
 void Win32MainWindow::BuildMenu() {
     menu = CreateMenu();
     std::vector<ACCEL> keys;
-    for (const WindowForm::Menu& spec : WindowForm::kMenus) {
+    for (const WindowForm::Menu& row : WindowForm::kMenus) {
         HMENU popup = CreatePopupMenu();
-        for (int index = 0; index < spec.itemCount; ++index) {
-            const WindowForm::MenuItem& item = spec.items[index];
+        for (int index = 0; index < row.itemCount; ++index) {
+            const WindowForm::MenuItem& item = row.items[index];
             std::wstring text = WideFromUtf8(item.text);
             if (item.controlKey != 0) {
                 text += L"\tCtrl+";
@@ -84,7 +84,7 @@ void Win32MainWindow::BuildMenu() {
                         CommandId(item.command), text.c_str());
         }
         AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                    WideFromUtf8(spec.text).c_str());
+                    WideFromUtf8(row.text).c_str());
     }
     SetMenu(window, menu);
     shortcuts = CreateAcceleratorTableW(keys.data(), static_cast<int>(keys.size()));
@@ -100,7 +100,7 @@ void Win32MainWindow::MakeFonts() {
     for (int index = 0; index < WindowForm::kControlCount; ++index) {
         if (!controls[index]) continue;
         const bool edit =
-            WindowForm::Spec(static_cast<Control>(index)).kind == ControlKind::LineEdit;
+            WindowForm::SpecOf(static_cast<Control>(index)).kind == ControlKind::LineEdit;
         SendMessageW(controls[index], WM_SETFONT,
                      reinterpret_cast<WPARAM>(edit ? separatorFont : font), FALSE);
     }
@@ -112,20 +112,19 @@ void Win32MainWindow::BuildControls() {
     toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                window, nullptr, GetModuleHandleW(nullptr), nullptr);
     for (int index = 0; index < WindowForm::kControlCount; ++index) {
-        const WindowForm::ControlSpec& spec = WindowForm::Spec(static_cast<Control>(index));
-        const bool edit = spec.kind == ControlKind::LineEdit;
-        HWND control =
-            MakeControl(window, ClassOf(spec.kind), WideFromUtf8(spec.text), StyleOf(spec),
-                        kFirstControlId + index, edit ? separatorFont : font);
-        const WindowForm::Rect place = Scaled(spec.rect);
+        const WindowForm::ControlSpec& row = WindowForm::SpecOf(static_cast<Control>(index));
+        const bool edit = row.kind == ControlKind::LineEdit;
+        HWND control = MakeControl(window, ClassOf(row.kind), WideFromUtf8(row.text), StyleOf(row),
+                                   kFirstControlId + index, edit ? separatorFont : font);
+        const WindowForm::Rect place = Scaled(row.rect);
         MoveWindow(control, place.x, place.y, place.width, place.height, FALSE);
-        if (spec.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-        if (*spec.toolTip) {
-            toolTipTexts[index] = WideFromUtf8(spec.toolTip);
+        if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+        if (*row.toolTip) {
+            toolTipTexts[index] = WideFromUtf8(row.toolTip);
             AddToolTip(toolTips, window, control, toolTipTexts[index]);
         }
-        NameForAssistiveTechnology(control, WideFromUtf8(spec.accessibleName),
-                                   WideFromUtf8(spec.accessibleDescription));
+        NameForAssistiveTechnology(control, WideFromUtf8(row.accessibleName),
+                                   WideFromUtf8(row.accessibleDescription));
         controls[index] = control;
     }
     // The reason's tool tip holds the whole reason once there is one.
@@ -148,7 +147,7 @@ void Win32MainWindow::FitTextsToFont() {
     using WindowForm::Rect;
     const int boxMark = GetSystemMetricsForDpi(SM_CXMENUCHECK, dpi) + Scaled(6);
     auto textWidth = [&](Control control) {
-        const std::wstring text = WideFromUtf8(WindowForm::Spec(control).text);
+        const std::wstring text = WideFromUtf8(WindowForm::SpecOf(control).text);
         return static_cast<int>(TextExtent(font, text.c_str()).cx) + boxMark;
     };
     auto place = [this](Control control, int x, int y, int width, int height) {
@@ -157,20 +156,20 @@ void Win32MainWindow::FitTextsToFont() {
     const int lineHeight = static_cast<int>(TextExtent(font, L"あ").cy);
     int clientWidth = Scaled(WindowForm::kClientWidth);
     int clientHeight = Scaled(WindowForm::kClientHeight);
-    const Rect label = Scaled(WindowForm::Spec(Control::StatusLabel).rect);
+    const Rect label = Scaled(WindowForm::SpecOf(Control::StatusLabel).rect);
     place(Control::StatusLabel, label.x, label.y, label.width, label.height);
     // The reason takes the status label's lines below its first.
     place(Control::ReasonLabel, label.x, label.y + lineHeight, label.width, 2 * lineHeight);
-    const Rect check = Scaled(WindowForm::Spec(Control::HtmlOnlyBox).rect);
+    const Rect check = Scaled(WindowForm::SpecOf(Control::HtmlOnlyBox).rect);
     const int checkWidth = std::max(check.width, textWidth(Control::HtmlOnlyBox));
     place(Control::HtmlOnlyBox, check.x, check.y, checkWidth,
           std::max(check.height, lineHeight + Scaled(4)));
     clientWidth = std::max(clientWidth, check.x + checkWidth + Scaled(8));
 
     // The items share the group's room below its caption evenly.
-    const Rect group = Scaled(WindowForm::Spec(Control::LayoutGroup).rect);
-    const Rect firstItem = Scaled(WindowForm::Spec(WindowForm::LayoutItem(0)).rect);
-    const Rect edit = Scaled(WindowForm::Spec(Control::SeparatorEdit).rect);
+    const Rect group = Scaled(WindowForm::SpecOf(Control::LayoutGroup).rect);
+    const Rect firstItem = Scaled(WindowForm::SpecOf(WindowForm::LayoutItem(0)).rect);
+    const Rect edit = Scaled(WindowForm::SpecOf(Control::SeparatorEdit).rect);
     const int itemHeight = std::max(firstItem.height, lineHeight + Scaled(4));
     const int captionRoom = lineHeight;
     const int groupHeight =

@@ -84,10 +84,10 @@ void Win32SettingsWindow::BuildControls() {
     Control lastGroup = Control::Count;
     for (int index = 0; index < SettingsForm::kControlCount; ++index) {
         const Control control = static_cast<Control>(index);
-        const SettingsForm::ControlSpec& spec = SettingsForm::Spec(control);
-        if (spec.kind == ControlKind::RadioButton && spec.group != lastGroup) {
+        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
+        if (row.kind == ControlKind::RadioButton && row.group != lastGroup) {
             firstOfGroup[index] = true;
-            lastGroup = spec.group;
+            lastGroup = row.group;
         }
     }
     // The tab stops are made in tab order, so that Tab and the dialog keys
@@ -97,10 +97,10 @@ void Win32SettingsWindow::BuildControls() {
         const Control control = static_cast<Control>(index);
         bool listed = false;
         for (Control stop : order) listed = listed || stop == control;
-        if (!listed && SettingsForm::Spec(control).kind == ControlKind::RadioButton) {
+        if (!listed && SettingsForm::SpecOf(control).kind == ControlKind::RadioButton) {
             // A group's other items follow its first.
             for (auto at = order.begin(); at != order.end(); ++at) {
-                if (SettingsForm::Spec(*at).group == SettingsForm::Spec(control).group) {
+                if (SettingsForm::SpecOf(*at).group == SettingsForm::SpecOf(control).group) {
                     order.insert(at + 1, control);
                     listed = true;
                     break;
@@ -111,12 +111,12 @@ void Win32SettingsWindow::BuildControls() {
     }
     for (Control control : order) {
         const int index = static_cast<int>(control);
-        const SettingsForm::ControlSpec& spec = SettingsForm::Spec(control);
+        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
         const wchar_t* kind = L"BUTTON";
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD extended = 0;
-        std::wstring text = WideFromUtf8(spec.text);
-        switch (spec.kind) {
+        std::wstring text = WideFromUtf8(row.text);
+        switch (row.kind) {
             case ControlKind::Label:
                 kind = L"STATIC";
                 break;
@@ -141,12 +141,12 @@ void Win32SettingsWindow::BuildControls() {
                          (control == Control::OkButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
                 break;
         }
-        HWND made = CreateWindowExW(extended, kind, text.c_str(), style, spec.rect.x, spec.rect.y,
-                                    spec.rect.width, spec.rect.height, window,
+        HWND made = CreateWindowExW(extended, kind, text.c_str(), style, row.rect.x, row.rect.y,
+                                    row.rect.width, row.rect.height, window,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))),
                                     GetModuleHandleW(nullptr), nullptr);
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (spec.kind == ControlKind::CheckBox || spec.kind == ControlKind::RadioButton) {
+        if (row.kind == ControlKind::CheckBox || row.kind == ControlKind::RadioButton) {
             SendMessageW(made, BM_SETCHECK,
                          SettingsForm::CheckedFor(control, choices) ? BST_CHECKED : BST_UNCHECKED,
                          0);
