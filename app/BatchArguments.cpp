@@ -1,5 +1,6 @@
 #include "app/BatchArguments.h"
 
+#include "contents/ChoiceNames.h"
 #include "platform/Paths.h"
 
 namespace {
@@ -7,52 +8,6 @@ namespace {
 // Arguments that are not understood, as `text` says.
 Status Refused(std::string text) {
     return Failure(PlainError(FailureKind::Other, {}, std::move(text)));
-}
-
-bool ParseLayout(const std::string& value, Layout& layout) {
-    if (value == "flat") {
-        layout = Layout::VerticalFlat;
-    } else if (value == "indented") {
-        layout = Layout::VerticalIndented;
-    } else if (value == "horizontal") {
-        layout = Layout::Horizontal;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool ParseCharset(const std::string& value, PageCharset& charset) {
-    if (value == "shift_jis") {
-        charset = PageCharset::ShiftJis;
-    } else if (value == "utf-8") {
-        charset = PageCharset::Utf8;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool ParsePageForm(const std::string& value, PageForm& form) {
-    if (value == "classic") {
-        form = PageForm::Classic;
-    } else if (value == "modern") {
-        form = PageForm::Modern;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-bool ParseNameSort(const std::string& value, NameSort& names) {
-    if (value == "ntfs") {
-        names = NameSort::Ntfs;
-    } else if (value == "natural") {
-        names = NameSort::Natural;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 // The options that take a value.
@@ -142,7 +97,7 @@ Status ParseBatchArguments(const std::vector<std::string>& args, BatchArguments&
             value = args[++i];
         }
         if (name == "--layout") {
-            if (!ParseLayout(value, parsed.settings.layout)) {
+            if (!ChoiceNamed(kLayoutNames, value, parsed.settings.layout)) {
                 return Refused("unknown layout '" + value + "' (use flat, indented or horizontal)");
             }
         } else if (name == "--separator") {
@@ -154,15 +109,15 @@ Status ParseBatchArguments(const std::vector<std::string>& args, BatchArguments&
             }
             parsed.settings.excludePatterns.push_back(value);
         } else if (name == "--charset") {
-            if (!ParseCharset(value, parsed.settings.charset)) {
+            if (!ChoiceNamed(kCharsetNames, value, parsed.settings.charset)) {
                 return Refused("unknown charset '" + value + "' (use shift_jis or utf-8)");
             }
         } else if (name == "--order") {
-            if (!ParseNameSort(value, parsed.settings.order.names)) {
+            if (!ChoiceNamed(kNameSortNames, value, parsed.settings.order.names)) {
                 return Refused("unknown order '" + value + "' (use ntfs or natural)");
             }
         } else if (name == "--page") {
-            if (!ParsePageForm(value, parsed.settings.form)) {
+            if (!ChoiceNamed(kPageFormNames, value, parsed.settings.form)) {
                 return Refused("unknown page '" + value + "' (use classic or modern)");
             }
         } else {

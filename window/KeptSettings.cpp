@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "contents/ChoiceNames.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
 
@@ -15,7 +16,7 @@ constexpr const char* kFoldersFirst = "foldersFirst";
 constexpr const char* kCharset = "charset";
 constexpr const char* kPage = "page";
 
-const char* Flag(bool on) { return on ? "true" : "false"; }
+constexpr NamedChoice<bool> kFlagNames[] = {{"true", true}, {"false", false}};
 
 std::string JoinLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -44,19 +45,15 @@ std::string UnreadableValue(const std::string& name, const std::string& value) {
     return "設定 " + name + " の値「" + value + "」は読めません。既定の値を使います。";
 }
 
-// Reads the value of `name` into `choice` when it is one of `texts`' keys.
-template <class Choice>
+// Reads the value of `name` into `choice` when it names one of `choices`.
+template <typename Choice, std::size_t Count>
 void ReadChoice(const std::map<std::string, std::string>& values, const char* name,
-                const std::map<std::string, Choice>& texts, Choice& choice,
+                const NamedChoice<Choice> (&choices)[Count], Choice& choice,
                 std::vector<std::string>& problems) {
     const auto found = values.find(name);
     if (found == values.end()) return;
-    const auto known = texts.find(found->second);
-    if (known == texts.end()) {
+    if (!ChoiceNamed(choices, found->second, choice))
         problems.push_back(UnreadableValue(name, found->second));
-        return;
-    }
-    choice = known->second;
 }
 
 }  // namespace
@@ -68,21 +65,11 @@ std::vector<std::string> LoadKeptSettings(SettingsStore& store, ContentsSettings
         return {"設定を読み込めませんでした。既定の設定を使います。\n" + read.error.text};
     }
     std::vector<std::string> problems;
-    const std::map<std::string, bool> flags = {{"true", true}, {"false", false}};
-    ReadChoice(values, kNoHidden, flags, settings.leaveOutHidden, problems);
-    ReadChoice(values, kFoldersFirst, flags, settings.order.foldersFirst, problems);
-    ReadChoice(
-        values, kOrder,
-        std::map<std::string, NameSort>{{"ntfs", NameSort::Ntfs}, {"natural", NameSort::Natural}},
-        settings.order.names, problems);
-    ReadChoice(values, kCharset,
-               std::map<std::string, PageCharset>{{"shift_jis", PageCharset::ShiftJis},
-                                                  {"utf-8", PageCharset::Utf8}},
-               settings.charset, problems);
-    ReadChoice(values, kPage,
-               std::map<std::string, PageForm>{{"classic", PageForm::Classic},
-                                               {"modern", PageForm::Modern}},
-               settings.form, problems);
+    ReadChoice(values, kNoHidden, kFlagNames, settings.leaveOutHidden, problems);
+    ReadChoice(values, kFoldersFirst, kFlagNames, settings.order.foldersFirst, problems);
+    ReadChoice(values, kOrder, kNameSortNames, settings.order.names, problems);
+    ReadChoice(values, kCharset, kCharsetNames, settings.charset, problems);
+    ReadChoice(values, kPage, kPageFormNames, settings.form, problems);
     const auto exclude = values.find(kExclude);
     if (exclude != values.end()) {
         settings.excludePatterns.clear();
@@ -100,11 +87,11 @@ std::vector<std::string> LoadKeptSettings(SettingsStore& store, ContentsSettings
 std::string KeepSettings(SettingsStore& store, const ContentsSettings& settings) {
     const std::map<std::string, std::string> values = {
         {kExclude, JoinLines(settings.excludePatterns)},
-        {kNoHidden, Flag(settings.leaveOutHidden)},
-        {kOrder, settings.order.names == NameSort::Natural ? "natural" : "ntfs"},
-        {kFoldersFirst, Flag(settings.order.foldersFirst)},
-        {kCharset, settings.charset == PageCharset::Utf8 ? "utf-8" : "shift_jis"},
-        {kPage, settings.form == PageForm::Modern ? "modern" : "classic"},
+        {kNoHidden, NameOfChoice(kFlagNames, settings.leaveOutHidden)},
+        {kOrder, NameOfChoice(kNameSortNames, settings.order.names)},
+        {kFoldersFirst, NameOfChoice(kFlagNames, settings.order.foldersFirst)},
+        {kCharset, NameOfChoice(kCharsetNames, settings.charset)},
+        {kPage, NameOfChoice(kPageFormNames, settings.form)},
     };
     const Status written = store.WriteAll(values);
     if (written.Is(Success::Done)) return {};
