@@ -8,3 +8,20 @@ HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWO
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
+
+void RunModal(HWND owner, HWND& dialog, const bool& open,
+              const std::function<bool(const MSG&)>& handledFirst) {
+    EnableWindow(owner, FALSE);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    MSG message;
+    while (open && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (handledFirst && handledFirst(message)) continue;
+        if (IsDialogMessageW(dialog, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    EnableWindow(owner, TRUE);
+    if (dialog) DestroyWindow(dialog);
+    dialog = nullptr;
+    SetActiveWindow(owner);
+}

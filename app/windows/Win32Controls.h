@@ -2,12 +2,21 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 /// A visible child control of `parent`: of the window class `kind`, with
 /// `text`, `style`, the id `id` and `font`; placed once the form is fitted.
 HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id,
                  HFONT font);
+
+/// Shows `dialog` as the modal window of `owner` and handles messages until
+/// `open` turns false: the owner is disabled meanwhile, Tab and the arrows
+/// move through the dialog's controls, and `handledFirst`, when given, sees
+/// each message first and returns true for one it handled. Destroys the
+/// dialog at the end and gives the owner back its activation.
+void RunModal(HWND owner, HWND& dialog, const bool& open,
+              const std::function<bool(const MSG&)>& handledFirst = {});
 
 /// The window procedure of a window class whose windows each belong to an
 /// object of `Owner`, handed to CreateWindowExW as the creation parameter:

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/windows/Win32Controls.h"
 #include "app/windows/Win32Fonts.h"
 #include "platform/windows/WideText.h"
 
@@ -35,7 +36,7 @@ Win32SettingsWindow::Win32SettingsWindow(HWND ownerWindow, const ContentsSetting
     : owner(ownerWindow), choices(given) {
     WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &Win32SettingsWindow::WindowProcedure;
+    windowClass.lpfnWndProc = &OwnedWindowProcedure<Win32SettingsWindow>;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -63,19 +64,8 @@ bool Win32SettingsWindow::ShowModal() {
         owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) return false;
     BuildControls();
-    EnableWindow(owner, FALSE);
-    ShowWindow(window, SW_SHOWNORMAL);
     open = true;
-    MSG message;
-    while (open && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(window, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    EnableWindow(owner, TRUE);
-    if (window) DestroyWindow(window);
-    window = nullptr;
-    SetActiveWindow(owner);
+    RunModal(owner, window, open);
     return accepted;
 }
 
@@ -183,18 +173,6 @@ void Win32SettingsWindow::Accept() {
     choices = read;
     accepted = true;
     open = false;
-}
-
-LRESULT CALLBACK Win32SettingsWindow::WindowProcedure(HWND hwnd, UINT message, WPARAM wParam,
-                                                      LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-        static_cast<Win32SettingsWindow*>(created->lpCreateParams)->window = hwnd;
-    }
-    auto* self = reinterpret_cast<Win32SettingsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
 }
 
 LRESULT Win32SettingsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {

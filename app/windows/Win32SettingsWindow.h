@@ -21,7 +21,8 @@ class Win32SettingsWindow : private SettingsForm::Controls {
     const ContentsSettings& Choices() const { return choices; }
 
   private:
-    static LRESULT CALLBACK WindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    template <typename Owner>
+    friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildControls();
     void Accept();

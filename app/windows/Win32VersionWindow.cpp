@@ -122,25 +122,15 @@ void Win32VersionWindow::ShowModal() {
     dpi = GetDpiForWindow(window);
     MakeFonts();
     CentreOnOwner(BuildControls());
-    EnableWindow(owner, FALSE);
-    ShowWindow(window, SW_SHOWNORMAL);
     open = true;
-    MSG message;
-    while (open && GetMessageW(&message, nullptr, 0, 0) > 0) {
-        // Enter on the link opens it (Space clicks it, as any button).
-        if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
-            GetFocus() == homepageLink) {
-            Win32Desktop::OpenWebPage(window, VersionForm::kHomepage);
-            continue;
-        }
-        if (IsDialogMessageW(window, &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    EnableWindow(owner, TRUE);
-    if (window) DestroyWindow(window);
-    window = nullptr;
-    SetActiveWindow(owner);
+    // Enter on the link opens it (Space clicks it, as any button).
+    RunModal(owner, window, open, [this](const MSG& message) {
+        if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN ||
+            GetFocus() != homepageLink)
+            return false;
+        Win32Desktop::OpenWebPage(window, VersionForm::kHomepage);
+        return true;
+    });
 }
 
 SIZE Win32VersionWindow::BuildControls() {
