@@ -33,3 +33,22 @@ LRESULT CALLBACK OwnedWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LP
     if (!owner) return DefWindowProcW(hwnd, message, wParam, lParam);
     return owner->Handle(message, wParam, lParam);
 }
+
+/// Registers the window class `name`, whose windows each belong to an object
+/// of `Owner` (see OwnedWindowProcedure): the dialog colour, the arrow cursor
+/// and the program's icon.
+template <typename Owner>
+void RegisterOwnedWindowClass(const wchar_t* name) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = &OwnedWindowProcedure<Owner>;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hIconSm =
+        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+}

@@ -48,23 +48,13 @@ Win32MainWindow::~Win32MainWindow() {
 bool Win32MainWindow::Create() {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&classes);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &OwnedWindowProcedure<Win32MainWindow>;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    windowClass.hIconSm =
-        static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, 16, 16, 0));
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    RegisterOwnedWindowClass<Win32MainWindow>(kClassName);
 
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
     window = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, Wide(WindowForm::kTitle).c_str(), style,
                              WindowForm::kLeft, WindowForm::kTop, WindowForm::kClientWidth,
-                             WindowForm::kClientHeight, nullptr, nullptr, instance, this);
+                             WindowForm::kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             this);
     if (!window) return false;
     postTarget = window;
     dpi = GetDpiForWindow(window);

@@ -34,14 +34,7 @@ std::wstring WithCrLf(const std::string& text) {
 
 Win32SettingsWindow::Win32SettingsWindow(HWND ownerWindow, const ContentsSettings& given)
     : owner(ownerWindow), choices(given) {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &OwnedWindowProcedure<Win32SettingsWindow>;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    RegisterOwnedWindowClass<Win32SettingsWindow>(kClassName);
     font = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
                             SettingsForm::kFontPixels);
 }

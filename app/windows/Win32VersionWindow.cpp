@@ -80,15 +80,7 @@ int WrappedHeight(HFONT font, const std::wstring& text, int width) {
 }  // namespace
 
 Win32VersionWindow::Win32VersionWindow(HWND ownerWindow) : owner(ownerWindow) {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = &OwnedWindowProcedure<Win32VersionWindow>;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kClassName;
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-    RegisterClassExW(&windowClass);
+    RegisterOwnedWindowClass<Win32VersionWindow>(kClassName);
 }
 
 void Win32VersionWindow::MakeFonts() {
