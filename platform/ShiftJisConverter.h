@@ -17,9 +17,8 @@ enum class SourceEncoding {
 /// Converts text into Shift_JIS (CP932), or into UTF-8 for a UTF-8 page. Each character becomes its
 /// CP932 bytes when those bytes read back as the same character, otherwise a numeric reference
 /// "&#xHHHH;"; an input byte that starts no valid sequence becomes "&#xFFFD;" and decoding goes on
-/// with the next byte. In UTF-8 every character is itself, and such a byte becomes U+FFFD. Keeps
-/// its conversion handles open between calls (opening them per call is expensive); no conversion
-/// state carries from one call to the next. Not thread-safe: use one object per thread.
+/// with the next byte. In UTF-8 every character is itself, and such a byte becomes U+FFFD. No
+/// conversion state carries from one call to the next. Not thread-safe: use one object per thread.
 class ShiftJisConverter {
   public:
     ShiftJisConverter();
