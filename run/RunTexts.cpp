@@ -27,6 +27,13 @@ std::string ProgressText(std::size_t done, std::size_t total) {
     return text;
 }
 
+std::optional<std::string> ProgressTextOnce::Next(std::size_t done, std::size_t total) {
+    std::string text = ProgressText(done, total);
+    if (text == last) return std::nullopt;
+    last = text;
+    return text;
+}
+
 const char* EndingText(RunOutcome outcome) {
     return outcome == RunOutcome::PageWritten ? RunText::kDone : RunText::kFailed;
 }

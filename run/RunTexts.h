@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "run/ContentsRun.h"
@@ -18,6 +19,17 @@ inline const char* const kSecondCopy = "複数起動は出来ません";
 /// The progress text for entry `done` of `total` (total above zero): the
 /// percentage with two decimals.
 std::string ProgressText(std::size_t done, std::size_t total);
+
+/// The progress texts a window shows, each once: a rounding tie may let
+/// two steps in a row through the pacer that show the same text.
+class ProgressTextOnce {
+  public:
+    /// The text for `done` of `total`, or none when it is the last one given.
+    std::optional<std::string> Next(std::size_t done, std::size_t total);
+
+  private:
+    std::string last;
+};
 
 /// The text a run ends with: the success text when the page was written,
 /// the failure text for every other ending, so the status never goes on

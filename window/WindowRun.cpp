@@ -30,7 +30,7 @@ class WindowRun::Progress : public RunObserver {
     }
     void Progressed(std::size_t done, std::size_t total) override {
         if (run.watcher) run.watcher->Progressed(done, total);
-        if (pacer.Changes(done, total)) run.ShowProgress(ProgressText(done, total));
+        if (pacer.Changes(done, total)) run.ShowProgress({done, total});
     }
 
   private:
@@ -90,19 +90,24 @@ void WindowRun::ShowTheEnd(const Result<RunOutcome>& result) {
         CallOnWindowThread([this] { controller.PageWritten(folder); });
 }
 
-void WindowRun::ShowProgress(const std::string& text) {
+void WindowRun::ShowProgress(ProgressStep step) {
     // One wake-up or pause under way is enough: it shows whatever is newest by then.
-    if (progressHandover.Offer(text)) view.Post([this] { DeliverProgress(); });
+    if (progressHandover.Offer(step)) view.Post([this] { DeliverProgress(); });
 }
 
 void WindowRun::DeliverProgress() {
-    const std::optional<std::string> text = progressHandover.Take();
-    if (!text) {
+    const std::optional<ProgressStep> step = progressHandover.Take();
+    if (!step) {
         view.StopPause();
         return;
     }
-    controller.StatusArrived(*text);
+    ShowProgressText(*step);
     view.StartPause(ProgressHandover::kPause);
+}
+
+void WindowRun::ShowProgressText(ProgressStep step) {
+    if (std::optional<std::string> text = progressTexts.Next(step.done, step.total))
+        controller.StatusArrived(*text);
 }
 
 void WindowRun::ShowEndingText(const std::string& text) {
@@ -111,8 +116,8 @@ void WindowRun::ShowEndingText(const std::string& text) {
     CallOnWindowThread([this, &text] {
         // The last percentage shows before the end, and none after it.
         view.StopPause();
-        if (const std::optional<std::string> last = progressHandover.TakeLast())
-            controller.StatusArrived(*last);
+        if (const std::optional<ProgressStep> last = progressHandover.TakeLast())
+            ShowProgressText(*last);
         controller.StatusArrived(text);
     });
 }

@@ -8,15 +8,16 @@
 
 #include "contents/ContentsSettings.h"
 #include "run/ContentsRun.h"
+#include "run/RunTexts.h"
 #include "window/ProgressHandover.h"
 
 class WindowController;
 class WindowView;
 
 /// One run of the window, on a thread of its own: carries out RunContents
-/// and hands what it shows to the window's thread. Progress texts go
-/// through a ProgressHandover: the run leaves the newest one and goes on,
-/// and the window shows the newest at a steady pace. Then, in order and
+/// and hands what it shows to the window's thread. Progress goes through a
+/// ProgressHandover: the run leaves the newest step and goes on, and the
+/// window formats and shows the newest at a steady pace. Then, in order and
 /// each waited for: the last percentage still waiting, the ending text, the
 /// folder to open and the end with the run's result (its failure reason
 /// among it). A run that throws ends as a failure with the exception's
@@ -50,8 +51,10 @@ class WindowRun {
     void Main();
     Result<RunOutcome> RunCatchingExceptions();
     void ShowTheEnd(const Result<RunOutcome>& result);
-    /// Run's thread: leaves `text` as the newest progress text, without waiting.
-    void ShowProgress(const std::string& text);
+    /// Run's thread: leaves `step` as the newest progress, without waiting.
+    void ShowProgress(ProgressStep step);
+    /// Window's thread: shows the text of `step` unless it is already showing.
+    void ShowProgressText(ProgressStep step);
     /// Run's thread: shows `text`, after the progress text still waiting,
     /// and waits until the window has.
     void ShowEndingText(const std::string& text);
@@ -65,7 +68,8 @@ class WindowRun {
     const ContentsSettings settings;
     RunObserver* const watcher;
     std::atomic<bool> stop{false};
-    std::string lastEndingText;  ///< run's thread: so that it is not sent twice
+    std::string lastEndingText;      ///< run's thread: so that it is not sent twice
+    ProgressTextOnce progressTexts;  ///< window's thread: each text shown once
     ProgressHandover progressHandover;
     std::vector<std::thread> thread;  ///< the run's, once started
 };

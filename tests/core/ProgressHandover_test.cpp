@@ -1,4 +1,4 @@
-// How progress texts pass from a run's thread to the window's: latest wins,
+// How progress passes from a run's thread to the window's: latest wins,
 // one wake-up or pause at a time, and nothing after the end of the run.
 #include "window/ProgressHandover.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Percent(int value) { return "(" + std::to_string(value) + "%)"; }
+ProgressStep Percent(int value) { return ProgressStep{static_cast<std::size_t>(value), 100}; }
 
 TEST(ProgressHandover, TheNewestTextShowsAtTheEndOfEachPause) {
     ProgressHandover handover;
@@ -67,7 +67,7 @@ TEST(ProgressHandover, AcrossThreadsTextsShowInOrderAndEndWithTheLast) {
 
     std::thread run([&] {
         for (int index = 0; index < kTexts; ++index) {
-            if (!handover.Offer(Percent(index))) continue;
+            if (!handover.Offer(ProgressStep{static_cast<std::size_t>(index), kTexts})) continue;
             std::lock_guard<std::mutex> lock(mutex);
             ++wakeUps;
             changed.notify_one();
@@ -77,7 +77,7 @@ TEST(ProgressHandover, AcrossThreadsTextsShowInOrderAndEndWithTheLast) {
         changed.notify_one();
     });
 
-    std::vector<std::string> shownTexts;
+    std::vector<ProgressStep> shownTexts;
     int wakeUpsSeen = 0;
     for (;;) {
         std::unique_lock<std::mutex> lock(mutex);
@@ -87,18 +87,17 @@ TEST(ProgressHandover, AcrossThreadsTextsShowInOrderAndEndWithTheLast) {
         const bool ended = runEnded && !woken;
         lock.unlock();
         if (ended) break;
-        while (std::optional<std::string> text = handover.Take()) shownTexts.push_back(*text);
+        while (std::optional<ProgressStep> step = handover.Take()) shownTexts.push_back(*step);
     }
     run.join();
-    if (std::optional<std::string> last = handover.TakeLast()) shownTexts.push_back(*last);
+    if (std::optional<ProgressStep> last = handover.TakeLast()) shownTexts.push_back(*last);
 
     ASSERT_FALSE(shownTexts.empty());
-    EXPECT_EQ(shownTexts.back(), Percent(kTexts - 1));
-    int previous = -1;
-    for (const std::string& text : shownTexts) {
-        const int value = std::stoi(text.substr(1));
-        EXPECT_GT(value, previous) << "shown out of order: " << text;
-        previous = value;
+    EXPECT_EQ(shownTexts.back().done, kTexts - 1u);
+    long previous = -1;
+    for (const ProgressStep& step : shownTexts) {
+        EXPECT_GT(static_cast<long>(step.done), previous) << "shown out of order: " << step.done;
+        previous = static_cast<long>(step.done);
     }
 }
 

@@ -52,6 +52,16 @@ TEST(RunTexts, ThePacerLetsThroughEveryChangeOfTheShownText) {
     }
 }
 
+TEST(RunTexts, EachProgressTextShowsOnceThoughTwoStepsRoundToIt) {
+    // 8 of 20,000 is 0.04 %; 9 of 20,000 is the tie 0.045 %, which shows as
+    // 0.04 % again (the nearest double lies below it).
+    ProgressTextOnce texts;
+    EXPECT_EQ(texts.Next(8, 20000), Progress("0.04"));
+    EXPECT_EQ(texts.Next(9, 20000), std::nullopt);
+    EXPECT_EQ(texts.Next(10, 20000), Progress("0.05"));
+    EXPECT_EQ(texts.Next(10, 20000), std::nullopt);
+}
+
 TEST(ExitStatus, ACommandLineRunEndsWithWhatItCameTo) {
     const struct {
         RunOutcome outcome;
