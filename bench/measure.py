@@ -11,8 +11,11 @@ cache) and then RUNS times in rounds: the bare floor (floor_walk), `zelkat
 platform, and `tree -H . -o /dev/null`; for the small trees also `tree -H`
 writing its page into a file beside the tree. Each run is started with
 posix_spawn and reaped with wait4: wall time from just before the one to
-just after the other; CPU time and peak memory (maximum resident set size)
-from the kernel's account of the child. Medians are printed, and for the
+just after the other; CPU time from the kernel's account of the child.
+Peak memory (maximum resident set size) comes from one more run of each
+under GNU time: a child spawned straight from this script would carry the
+script's own peak, which the kernel keeps across exec, and a tree of a
+million entries makes that the largest. Medians are printed, and for the
 small trees (where the start of a process is most of a run, and a busy
 machine adds waits of its own) the minima too, with the ratios that the
 goals are about. Then start-up alone (`--version`, beside `tree --version`)
@@ -116,7 +119,7 @@ class Programs:
 
 
 def run_once(argv, env, expected):
-    """Runs argv (stdout to /dev/null); returns (wall s, cpu s, peak KB).
+    """Runs argv (stdout to /dev/null); returns (wall s, cpu s).
     posix_spawn and wait4 add the least of their own to a run of a few
     milliseconds, and the kernel counts the child's CPU time and memory."""
     with tempfile.TemporaryFile() as errors, open(os.devnull, "wb") as devnull:
@@ -132,7 +135,18 @@ def run_once(argv, env, expected):
             sys.exit("measure.py: %s ended with %d (expected %d): %s" % (
                 " ".join(argv), code, expected,
                 errors.read().decode("utf-8", "replace").strip()[-500:]))
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime
+
+
+def peak_mb(argv, env, expected):
+    """The peak resident set of one run of argv (MB), as GNU time reports it:
+    time is small and forks the program itself, so the peak is the program's."""
+    with tempfile.NamedTemporaryFile("r") as report, open(os.devnull, "wb") as devnull:
+        code = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", report.name] + argv, env=env,
+                               stdout=devnull, stderr=devnull)
+        if code != expected:
+            sys.exit("measure.py: %s ended with %d under time" % (" ".join(argv), code))
+        return int(report.read().split()[-1]) / 1024.0
 
 
 def page_digest(tree):
@@ -148,7 +162,7 @@ def count_entries(tree):
 
 
 def medians(samples):
-    """name -> [(wall, cpu, peak), ...] to name -> {"wall": median, "cpu": median,
+    """name -> [(wall, cpu), ...] to name -> {"wall": median, "cpu": median,
     "wall_min": least, "cpu_min": least}"""
     return {name: {"wall": statistics.median(v[0] for v in values),
                    "cpu": statistics.median(v[1] for v in values),
@@ -213,7 +227,8 @@ def measure_tree(programs, tree, runs, small):
             samples[name].append(run_once(argv, env, expected))
     result = medians(samples)
     for name, values in samples.items():
-        result[name]["peak_mb"] = max(v[2] for v in values) / 1024.0
+        argv, env, expected = commands[name]
+        result[name]["peak_mb"] = peak_mb(argv, env, expected)
     return result
 
 

@@ -9,7 +9,7 @@
 #               to generate once; reused afterwards)
 #   --small     only the sample site and the trees of 1,000 and 10,000
 #               entries (no 100k tree, so no cold-cache row)
-#   --runs N    timed runs at 10k and 100k entries (default 5; 3 at 1M; 41
+#   --runs N    timed runs at 10k and 100k entries (default 5; 5 at 1M; 41
 #               for the sample site and 1,000 entries, which take milliseconds)
 #   --work DIR  where the trees go (default /tmp/zelkat-bench)
 #
@@ -35,10 +35,11 @@ while [ $# -gt 0 ]; do
 done
 
 # What the program needs (installed by the project's setup), then what the
-# benchmark needs on top: tree as a yardstick, python3 for the generator and
-# the measuring, valgrind and perf for profiling by hand.
+# benchmark needs on top: tree as a yardstick, GNU time for peak memory,
+# python3 for the generator and the measuring, valgrind and perf for
+# profiling by hand.
 scripts/setup.sh --packages-only
-wanted=(tree python3 valgrind linux-perf)
+wanted=(tree time python3 valgrind linux-perf)
 missing=()
 for package in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
@@ -72,7 +73,7 @@ sizes=(1000 10000)
 for size in "${sizes[@]}"; do
   python3 bench/make_tree.py "$size" "$work" >/dev/null
   if [ "$size" -ge 1000000 ]; then
-    plan+=("$size:3")
+    plan+=("$size:5")
   elif [ "$size" -le 1000 ]; then
     plan+=("$size:$small_runs")
   else
