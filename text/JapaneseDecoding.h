@@ -26,106 +26,98 @@ inline int Cp932Row(unsigned char lead) {
 /// A byte of 0xA1-0xFE, the bytes of EUC-JP's two-byte rows.
 inline bool IsEucJpRowByte(unsigned char byte) { return byte >= 0xA1 && byte <= 0xFE; }
 
-template <class Writer>
-void FromCp932(std::string_view text, Writer& writer) {
+/// One character read at the start of the rest of a text: the character
+/// and the bytes it took, or no character (length 0).
+struct ReadCharacter {
+    char32_t c = 0;
+    std::size_t length = 0;
+};
+
+/// Hands `writer` each character that `read` finds in `text` (given the
+/// bytes from one position to the end), and U+FFFD for a byte where it
+/// finds none, decoding then going on with the next byte.
+template <class Writer, class Read>
+void DecodeEach(std::string_view text, Writer& writer, Read read) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    for (std::size_t at = 0; at < size;) {
-        char16_t c = kCp932Singles[bytes[at]];
-        std::size_t length = 1;
-        if (c == kNotACharacter && at + 1 < size) {
-            const int row = Cp932Row(bytes[at]);
-            const unsigned char trail = bytes[at + 1];
-            if (row >= 0 && trail >= 0x40 && trail <= 0xFC) {
-                c = kCp932Doubles[row * 189 + (trail - 0x40)];
-                length = 2;
-            }
-        }
-        if (c == kNotACharacter) {
+    for (std::size_t at = 0; at < text.size();) {
+        const ReadCharacter found = read(bytes + at, text.size() - at);
+        if (found.length == 0) {
             if (!writer.Put(kReplacementCharacter)) return;
             ++at;
             continue;
         }
-        if (!writer.Put(c)) return;
-        at += length;
+        if (!writer.Put(found.c)) return;
+        at += found.length;
     }
+}
+
+// `c` read from `length` bytes, or none when the tables have no character.
+inline ReadCharacter FromTable(char16_t c, std::size_t length) {
+    return c == kNotACharacter ? ReadCharacter{} : ReadCharacter{c, length};
+}
+
+template <class Writer>
+void FromCp932(std::string_view text, Writer& writer) {
+    DecodeEach(text, writer, [](const unsigned char* bytes, std::size_t left) {
+        const char16_t single = kCp932Singles[bytes[0]];
+        const int row = Cp932Row(bytes[0]);
+        if (single != kNotACharacter || row < 0 || left < 2) return FromTable(single, 1);
+        const unsigned char trail = bytes[1];
+        if (trail < 0x40 || trail > 0xFC) return ReadCharacter{};
+        return FromTable(kCp932Doubles[row * 189 + (trail - 0x40)], 2);
+    });
 }
 
 /// EUC-JP-MS: JIS X 0208 with the vendors' rows, half-width kana after
 /// 0x8E, JIS X 0212 after 0x8F.
 template <class Writer>
 void FromEucJp(std::string_view text, Writer& writer) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    for (std::size_t at = 0; at < size;) {
-        const unsigned char lead = bytes[at];
-        char16_t c = kEucJpSingles[lead];
-        std::size_t length = 1;
-        if (c == kNotACharacter && at + 1 < size && IsEucJpRowByte(bytes[at + 1])) {
-            const int second = bytes[at + 1] - 0xA1;
-            if (lead == 0x8E) {
-                c = kEucJpKana[second];
-                length = 2;
-            } else if (lead == 0x8F) {
-                if (at + 2 < size && IsEucJpRowByte(bytes[at + 2])) {
-                    c = kEucJpTriples[second * 94 + (bytes[at + 2] - 0xA1)];
-                    length = 3;
-                }
-            } else if (IsEucJpRowByte(lead)) {
-                c = kEucJpDoubles[(lead - 0xA1) * 94 + second];
-                length = 2;
-            }
+    DecodeEach(text, writer, [](const unsigned char* bytes, std::size_t left) {
+        const unsigned char lead = bytes[0];
+        const char16_t single = kEucJpSingles[lead];
+        if (single != kNotACharacter || left < 2 || !IsEucJpRowByte(bytes[1]))
+            return FromTable(single, 1);
+        const int second = bytes[1] - 0xA1;
+        if (lead == 0x8E) return FromTable(kEucJpKana[second], 2);
+        if (lead == 0x8F) {
+            if (left < 3 || !IsEucJpRowByte(bytes[2])) return ReadCharacter{};
+            return FromTable(kEucJpTriples[second * 94 + (bytes[2] - 0xA1)], 3);
         }
-        if (c == kNotACharacter) {
-            if (!writer.Put(kReplacementCharacter)) return;
-            ++at;
-            continue;
-        }
-        if (!writer.Put(c)) return;
-        at += length;
-    }
+        if (!IsEucJpRowByte(lead)) return ReadCharacter{};
+        return FromTable(kEucJpDoubles[(lead - 0xA1) * 94 + second], 2);
+    });
 }
 
 /// UTF-8 as the standard has it: no overlong forms, no surrogates, nothing
 /// above U+10FFFF.
 template <class Writer>
 void FromUtf8(std::string_view text, Writer& writer) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    const auto continuation = [&](std::size_t at, unsigned char low, unsigned char high) {
-        return at < size && bytes[at] >= low && bytes[at] <= high;
-    };
-    for (std::size_t at = 0; at < size;) {
-        const unsigned char lead = bytes[at];
-        char32_t c = kReplacementCharacter;
-        std::size_t length = 1;
-        if (lead < 0x80) {
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            if (continuation(at + 1, 0x80, 0xBF)) {
-                c = (lead & 0x1Fu) << 6 | (bytes[at + 1] & 0x3Fu);
-                length = 2;
-            }
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
+    DecodeEach(text, writer, [](const unsigned char* bytes, std::size_t left) {
+        const unsigned char lead = bytes[0];
+        const auto continues = [&](std::size_t at, unsigned char low, unsigned char high) {
+            return at < left && bytes[at] >= low && bytes[at] <= high;
+        };
+        const auto low6 = [&](std::size_t at) { return static_cast<char32_t>(bytes[at] & 0x3Fu); };
+        if (lead < 0x80) return ReadCharacter{lead, 1};
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            if (!continues(1, 0x80, 0xBF)) return ReadCharacter{};
+            return ReadCharacter{(lead & 0x1Fu) << 6 | low6(1), 2};
+        }
+        if (lead >= 0xE0 && lead <= 0xEF) {
             const unsigned char low = lead == 0xE0 ? 0xA0 : 0x80;
             const unsigned char high = lead == 0xED ? 0x9F : 0xBF;
-            if (continuation(at + 1, low, high) && continuation(at + 2, 0x80, 0xBF)) {
-                c = (lead & 0x0Fu) << 12 | (bytes[at + 1] & 0x3Fu) << 6 | (bytes[at + 2] & 0x3Fu);
-                length = 3;
-            }
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            if (!continues(1, low, high) || !continues(2, 0x80, 0xBF)) return ReadCharacter{};
+            return ReadCharacter{(lead & 0x0Fu) << 12 | low6(1) << 6 | low6(2), 3};
+        }
+        if (lead >= 0xF0 && lead <= 0xF4) {
             const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
             const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-            if (continuation(at + 1, low, high) && continuation(at + 2, 0x80, 0xBF) &&
-                continuation(at + 3, 0x80, 0xBF)) {
-                c = (lead & 0x07u) << 18 | (bytes[at + 1] & 0x3Fu) << 12 |
-                    (bytes[at + 2] & 0x3Fu) << 6 | (bytes[at + 3] & 0x3Fu);
-                length = 4;
-            }
+            if (!continues(1, low, high) || !continues(2, 0x80, 0xBF) || !continues(3, 0x80, 0xBF))
+                return ReadCharacter{};
+            return ReadCharacter{(lead & 0x07u) << 18 | low6(1) << 12 | low6(2) << 6 | low6(3), 4};
         }
-        if (!writer.Put(c)) return;
-        at += length;
-    }
+        return ReadCharacter{};
+    });
 }
 
 /// The CP932 bytes of the BMP character `c` when they read back as `c`
