@@ -9,8 +9,9 @@
 #               to generate once; reused afterwards)
 #   --small     only the sample site and the trees of 1,000 and 10,000
 #               entries (no 100k tree, so no cold-cache row)
-#   --runs N    timed runs at 10k and 100k entries (default 5; 5 at 1M; 41
-#               for the sample site and 1,000 entries, which take milliseconds)
+#   --runs N    timed runs at 10k and 100k entries (default 5, and at least
+#               21 at 10k; 5 at 1M; 41 for the sample site and 1,000 entries,
+#               which take milliseconds)
 #   --work DIR  where the trees go (default /tmp/zelkat-bench)
 #
 # A benchmark, not a test: nothing asserts a time, and CI does not run it.
@@ -76,6 +77,9 @@ for size in "${sizes[@]}"; do
     plan+=("$size:5")
   elif [ "$size" -le 1000 ]; then
     plan+=("$size:$small_runs")
+  elif [ "$size" -le 10000 ] && [ "$runs" -lt 21 ]; then
+    # Runs of some 20 ms: a few of them swing by a tenth on an idle machine.
+    plan+=("$size:21")
   else
     plan+=("$size:$runs")
   fi
