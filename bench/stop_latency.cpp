@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DesktopServices.h"
-#include "app/MainWindow.h"
+#include "qt/DesktopServices.h"
+#include "qt/MainWindow.h"
 #include "run/RunTexts.h"
 
 namespace {

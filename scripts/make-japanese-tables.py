@@ -10,7 +10,7 @@ decodes to, and what CP932 bytes each character of the Basic Multilingual
 Plane encodes to where those bytes decode back to it. The program reads
 with these tables instead of loading the C library's conversion modules on
 every run, which costs a small run more than its whole walk; the pages come
-out the same byte for byte (tests/core/JapaneseDecoding_test.cpp compares
+out the same byte for byte (tests/text/JapaneseDecoding_test.cpp compares
 the tables with iconv wherever iconv is there).
 
 The table is checked in: the build does not need this script. The script

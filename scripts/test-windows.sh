@@ -225,7 +225,7 @@ echo "=== the window under wine"
 "$wineserver" -w
 # The Win32 window in the test's own process: the end of a run as it shows,
 # a failure's reason on the standard error, the exit status.
-timeout 300 xvfb-run -a bash -c 'cd build-windows/tests && "$1" zelkat_window_tests.exe </dev/null' \
+timeout 300 xvfb-run -a bash -c 'cd build-windows/tests && "$1" zelkat_win32_tests.exe </dev/null' \
   window-test "$wine"
 "$wineserver" -k >/dev/null 2>&1 || true
 "$wineserver" -w

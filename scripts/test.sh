@@ -55,21 +55,16 @@ check_format() {
   fi
 }
 
-# The window tests: one executable per file in tests/app.
-app_tests=()
-for source in tests/app/*_test.cpp; do
-  [ -e "$source" ] || continue
-  app_tests+=("$(basename "$source" .cpp)")
-done
-if [ ${#app_tests[@]} -eq 0 ]; then
-  echo "no window tests found in tests/app" >&2
-  exit 1
-fi
-app_pattern="^($(IFS='|'; echo "${app_tests[*]}"))\$"
-
 # --- the normal build and every test ---------------------------------------
 stage "build" scripts/setup.sh build
 stage "format" check_format
+# The Qt window's tests (labelled "qt" in tests/CMakeLists.txt, one executable each).
+mapfile -t app_tests < <(ctest --test-dir build -N -L '^qt$' | sed -n 's/^ *Test *#[0-9]*: //p')
+if [ ${#app_tests[@]} -eq 0 ]; then
+  echo "no window tests found (ctest -L qt)" >&2
+  exit 1
+fi
+app_pattern="^($(IFS='|'; echo "${app_tests[*]}"))\$"
 stage "tests" ctest --test-dir build --output-on-failure --parallel "$jobs"
 # The window and program tests, the race of many starting copies, and the
 # signals that stop runs: each must pass every time, not just once.

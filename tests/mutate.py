@@ -47,8 +47,8 @@ SOURCES = [
     "window/*.cpp",
     "platform/*.cpp",
     "platform/posix/*.cpp",
-    "app/BatchArguments.cpp",
-    "app/BatchMode.cpp",
+    "batch/BatchArguments.cpp",
+    "batch/BatchMode.cpp",
 ]
 
 # One fault of each kind that a user would meet, written as (file, the exact
@@ -59,7 +59,7 @@ NAMED = [
      "a title lost: a page whose only heading is an H3"),
     ("contents/PageEntries.cpp", "entry.level <= 1 &&", "entry.level >= 1 &&",
      "a page missing from the list: a zel_index.html one folder down"),
-    ("app/BatchArguments.cpp", "!optionsEnded && arg.size() > 1 && arg[0] == '-'",
+    ("batch/BatchArguments.cpp", "!optionsEnded && arg.size() > 1 && arg[0] == '-'",
      "arg.size() > 1 && arg[0] == '-'",
      "an argument refused: -- before a folder whose name starts with -"),
     ("contents/TitleReadAhead.cpp", "const StopRequest stopRequest(stop, quit);",

@@ -1,0 +1,37 @@
+// The main window on a screen too small for its usual place: at 200 % the
+// offscreen platform's 800x600 screen has room for 400x300.
+#include <QScreen>
+#include <QTest>
+
+#include "qt/MainWindow.h"
+
+class MainWindowSmallScreenTest : public QObject {
+    Q_OBJECT
+
+  public:
+    static void initMain() { qputenv("QT_SCALE_FACTOR", "2"); }
+
+  private slots:
+    void everyControlIsOnTheScreen() {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect room = window.screen()->availableGeometry();
+        QVERIFY2(!room.contains(QRect(QPoint(315, 254), window.frameGeometry().size())),
+                 "the usual place fits: the screen is not small");
+        QTRY_VERIFY2(room.contains(window.frameGeometry()),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(window.frameGeometry().x())
+                                    .arg(window.frameGeometry().y())
+                                    .arg(window.frameGeometry().width())
+                                    .arg(window.frameGeometry().height())));
+        for (QWidget* control : window.findChildren<QWidget*>()) {
+            if (!control->isVisible()) continue;
+            const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
+            QVERIFY2(room.contains(shown), qPrintable(control->objectName()));
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowSmallScreenTest)
+#include "MainWindowSmallScreen_test.moc"

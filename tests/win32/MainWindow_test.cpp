@@ -1,0 +1,141 @@
+// The Win32 main window, run as the program runs it from the command line:
+// what its status label shows at the end of a run, what it writes on the
+// standard error, what it asks the desktop to open, and the exit status.
+#include "win32/MainWindow.h"
+
+#include <gtest/gtest.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/windows/WideText.h"
+#include "support/TestSupport.h"
+
+namespace {
+
+// The standard error of this process goes to a file while it lives.
+class StderrToFile {
+  public:
+    explicit StderrToFile(const std::string& path) : file(path) {
+        std::fflush(stderr);
+        saved = _dup(2);
+        FILE* into = _wfopen(WideFromUtf8(path).c_str(), L"wb");
+        _dup2(_fileno(into), 2);
+        std::fclose(into);
+    }
+    ~StderrToFile() { Restore(); }
+    void Restore() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        _dup2(saved, 2);
+        _close(saved);
+        saved = -1;
+    }
+
+  private:
+    std::string file;
+    int saved = -1;
+};
+
+// The text of the window's status label (its first static control) or,
+// with `reason`, of the reason below it (the second), as it shows.
+std::string LabelText(HWND window, bool reason) {
+    HWND label = FindWindowExW(window, nullptr, L"Static", nullptr);
+    if (reason) label = FindWindowExW(window, label, L"Static", nullptr);
+    if (reason && !IsWindowVisible(label)) return {};
+    wchar_t text[512] = {};
+    GetWindowTextW(label, text, 512);
+    return Utf8FromWide(text);
+}
+
+// Has the window stop its run at the run's first entry: the run waits
+// there until the stop has been asked for.
+class StopAtFirstEntry : public RunObserver {
+  public:
+    explicit StopAtFirstEntry(MainWindow& runWindow)
+        : window(runWindow), stopAsked(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~StopAtFirstEntry() override { CloseHandle(stopAsked); }
+    void Scanned(std::size_t found) override {
+        if (found != 1) return;
+        // The stop's own wait for the run carries out the call queued before it.
+        window.PostToWindow([this] {
+            window.PostToWindow([this] { SetEvent(stopAsked); });
+            window.CarryOut(WindowForm::Command::Stop);
+        });
+        WaitForSingleObject(stopAsked, 60000);
+    }
+    void Progressed(std::size_t, std::size_t) override {}
+
+  private:
+    MainWindow& window;
+    HANDLE stopAsked;
+};
+
+TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsStatus) {
+    TempDir dir;
+    dir.WriteFile("site\\a.html", "<title>A</title>\n");
+    dir.MakeFolder("empty");
+    dir.WriteFile("locked\\a.html", "<title>A</title>\n");
+    dir.WriteFile("locked\\b.html", "<title>B</title>\n");
+    dir.WriteFile("stopped\\a.html", "<title>A</title>\n");
+    // Another program holds the page open and shares it with no one.
+    const HANDLE held = CreateFileW(WideFromUtf8(dir / "locked\\b.html").c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string log = dir / "desktop.txt";
+    _wputenv_s(L"ZELKAT_DESKTOP_LOG", WideFromUtf8(log).c_str());
+    const std::string failed = "HTML目次生成失敗";
+    const struct {
+        std::string folder;
+        std::string shown;
+        std::string reason;  // below the status, naming the file or folder
+        std::string err;     // on the standard error, with the whole path
+        int exitStatus;
+    } cases[] = {
+        {dir / "site", "HTML目次ファイル(zel_index.html)生成完了\r\n", "", "", 0},
+        {dir / "empty", failed, "フォルダ「empty」に目次にするファイルがありません",
+         "zelkat: フォルダ「" + (dir / "empty") + "」に目次にするファイルがありません\n", 1},
+        {dir / "locked", failed, "ファイル「b.html」を読めません（他のプログラムが使用中です）",
+         "zelkat: ファイル「" + (dir / "locked\\b.html") +
+             "」を読めません（他のプログラムが使用中です）\n",
+         1},
+        {dir / "stopped", failed, "ユーザーの操作で中断しました",
+         "zelkat: ユーザーの操作で中断しました\n", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        StderrToFile err(dir / "stderr.txt");
+        MainWindow window;
+        StopAtFirstEntry stop(window);
+        if (c.folder == dir / "stopped") window.WatchRunsWith(&stop);
+        ASSERT_TRUE(window.Create());
+        ASSERT_TRUE(window.StartFromArgument(c.folder));
+        // The run ends the program: its last texts show until the window goes.
+        std::string shown, reason;
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            if (window.Handle()) {
+                shown = LabelText(window.Handle(), false);
+                reason = LabelText(window.Handle(), true);
+            }
+        }
+        err.Restore();
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(reason, c.reason);
+        std::string written = ReadWholeFile(dir / "stderr.txt");
+        for (std::size_t at; (at = written.find("\r\n")) != std::string::npos;)
+            written.erase(at, 1);
+        EXPECT_EQ(written, c.err);
+        EXPECT_EQ(window.ProgramExitStatus(0), c.exitStatus);
+    }
+    CloseHandle(held);
+    // Only the written page's folder was opened.
+    EXPECT_EQ(ReadWholeFile(log), "open " + (dir / "site") + "\n");
+    _wputenv_s(L"ZELKAT_DESKTOP_LOG", L"");
+}
+
+}  // namespace

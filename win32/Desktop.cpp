@@ -1,0 +1,77 @@
+#include "win32/Desktop.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/windows/WideText.h"
+#include "window/WindowForm.h"
+
+namespace {
+
+// Appends `line` to the file named by ZELKAT_DESKTOP_LOG; false when none is named.
+bool WriteDesktopLog(const std::string& line) {
+    const wchar_t* path = _wgetenv(L"ZELKAT_DESKTOP_LOG");
+    if (!path || !*path) return false;
+    if (FILE* log = _wfopen(path, L"ab")) {
+        std::fwrite(line.data(), 1, line.size(), log);
+        std::fputc('\n', log);
+        std::fclose(log);
+    }
+    return true;
+}
+
+// Opens the picker at the computer's root ("C:\" when there is one).
+int CALLBACK OnPickerEvent(HWND picker, UINT message, LPARAM, LPARAM) {
+    if (message == BFFM_INITIALIZED) {
+        wchar_t root[MAX_PATH] = L"C:\\";
+        if (GetWindowsDirectoryW(root, MAX_PATH) >= 3) root[3] = L'\0';
+        SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(root));
+    }
+    return 0;
+}
+
+}  // namespace
+
+namespace Desktop {
+
+void ShowMessage(HWND owner, const std::string& text) {
+    if (WriteDesktopLog("message " + text)) return;
+    MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(WindowForm::kProgramName).c_str(),
+                MB_OK);
+}
+
+std::string AskForFolder(HWND owner, const std::string& prompt) {
+    const std::wstring title = WideFromUtf8(prompt);
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = title.c_str();
+    // Only folders of the file system can be chosen; the prompt is shown.
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
+    browse.lpfn = OnPickerEvent;
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
+    if (!chosen) return std::string();
+    std::wstring path(32768, L'\0');
+    const bool named = SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()),
+                                             GPFIDL_DEFAULT) != FALSE;
+    CoTaskMemFree(chosen);
+    if (!named) return std::string();
+    path.resize(wcslen(path.c_str()));
+    return Utf8FromWide(path);
+}
+
+void OpenFolder(HWND owner, const std::string& folder) {
+    if (WriteDesktopLog("open " + folder)) return;
+    ShellExecuteW(owner, L"open", WideFromUtf8(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void OpenWebPage(HWND owner, const std::string& address) {
+    const bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+    if (!web) return;
+    if (WriteDesktopLog("open " + address)) return;
+    ShellExecuteW(owner, L"open", WideFromUtf8(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+}  // namespace Desktop

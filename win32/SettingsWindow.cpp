@@ -1,0 +1,188 @@
+#include "win32/SettingsWindow.h"
+
+#include <string>
+
+#include "platform/windows/WideText.h"
+#include "win32/Controls.h"
+#include "win32/Fonts.h"
+
+using SettingsForm::Control;
+using SettingsForm::ControlKind;
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"ZelkatSettingsWindow";
+constexpr int kFirstId = 400;  // control i has the id kFirstId + i; OK and Cancel their own
+
+int IdOf(Control control) {
+    if (control == Control::OkButton) return IDOK;
+    if (control == Control::CancelButton) return IDCANCEL;
+    return kFirstId + static_cast<int>(control);
+}
+
+// The text box's text with Windows' line ends, and back.
+std::wstring WithCrLf(const std::string& text) {
+    std::wstring wide;
+    for (wchar_t c : WideFromUtf8(text)) {
+        if (c == L'\n') wide += L'\r';
+        wide += c;
+    }
+    return wide;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(HWND ownerWindow, const ContentsSettings& given)
+    : owner(ownerWindow), choices(given) {
+    RegisterOwnedWindowClass<SettingsWindow>(kClassName);
+    font = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
+                            SettingsForm::kFontPixels);
+}
+
+SettingsWindow::~SettingsWindow() {
+    if (window) DestroyWindow(window);
+    if (font) DeleteObject(font);
+}
+
+bool SettingsWindow::ShowModal() {
+    const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    RECT frame = {0, 0, SettingsForm::kClientWidth, SettingsForm::kClientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    RECT over = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    window = CreateWindowExW(
+        WS_EX_DLGMODALFRAME, kClassName, WideFromUtf8(SettingsForm::kTitle).c_str(), style,
+        (over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, width, height,
+        owner, nullptr, GetModuleHandleW(nullptr), this);
+    if (!window) return false;
+    BuildControls();
+    open = true;
+    RunModal(owner, window, open);
+    return accepted;
+}
+
+void SettingsWindow::BuildControls() {
+    bool firstOfGroup[SettingsForm::kControlCount] = {};
+    Control lastGroup = Control::Count;
+    for (int index = 0; index < SettingsForm::kControlCount; ++index) {
+        const Control control = static_cast<Control>(index);
+        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
+        if (row.kind == ControlKind::RadioButton && row.group != lastGroup) {
+            firstOfGroup[index] = true;
+            lastGroup = row.group;
+        }
+    }
+    // The tab stops are made in tab order, so that Tab and the dialog keys
+    // go through them in that order; the rest after them.
+    std::vector<Control> order = SettingsForm::TabOrder();
+    for (int index = 0; index < SettingsForm::kControlCount; ++index) {
+        const Control control = static_cast<Control>(index);
+        bool listed = false;
+        for (Control stop : order) listed = listed || stop == control;
+        if (!listed && SettingsForm::SpecOf(control).kind == ControlKind::RadioButton) {
+            // A group's other items follow its first.
+            for (auto at = order.begin(); at != order.end(); ++at) {
+                if (SettingsForm::SpecOf(*at).group == SettingsForm::SpecOf(control).group) {
+                    order.insert(at + 1, control);
+                    listed = true;
+                    break;
+                }
+            }
+        }
+        if (!listed) order.push_back(control);
+    }
+    for (Control control : order) {
+        const int index = static_cast<int>(control);
+        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
+        const wchar_t* kind = L"BUTTON";
+        DWORD style = WS_CHILD | WS_VISIBLE;
+        DWORD extended = 0;
+        std::wstring text = WideFromUtf8(row.text);
+        switch (row.kind) {
+            case ControlKind::Label:
+                kind = L"STATIC";
+                break;
+            case ControlKind::TextBox:
+                kind = L"EDIT";
+                style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+                extended = WS_EX_CLIENTEDGE;
+                text = WithCrLf(SettingsForm::PatternsText(choices));
+                break;
+            case ControlKind::CheckBox:
+                style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+                break;
+            case ControlKind::GroupBox:
+                style |= BS_GROUPBOX;
+                break;
+            case ControlKind::RadioButton:
+                style |= BS_AUTORADIOBUTTON;
+                if (firstOfGroup[index]) style |= WS_GROUP | WS_TABSTOP;
+                break;
+            case ControlKind::Button:
+                style |= WS_TABSTOP | WS_GROUP |
+                         (control == Control::OkButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+                break;
+        }
+        HWND made = CreateWindowExW(extended, kind, text.c_str(), style, row.rect.x, row.rect.y,
+                                    row.rect.width, row.rect.height, window,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))),
+                                    GetModuleHandleW(nullptr), nullptr);
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        if (row.kind == ControlKind::CheckBox || row.kind == ControlKind::RadioButton) {
+            SendMessageW(made, BM_SETCHECK,
+                         SettingsForm::CheckedFor(control, choices) ? BST_CHECKED : BST_UNCHECKED,
+                         0);
+        }
+        controls[index] = made;
+    }
+    SetFocus(controls[static_cast<int>(Control::ExcludeEdit)]);
+}
+
+bool SettingsWindow::IsChecked(Control control) const {
+    return SendMessageW(controls[static_cast<int>(control)], BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+std::string SettingsWindow::TypedText(Control control) const {
+    HWND edit = controls[static_cast<int>(control)];
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    std::string lines;
+    for (char c : Utf8FromWide(text)) {
+        if (c != '\r') lines += c;
+    }
+    return lines;
+}
+
+void SettingsWindow::Accept() {
+    ContentsSettings read = choices;
+    std::string message;
+    if (!SettingsForm::ReadChoices(*this, read, message)) {
+        // The window stays open for the pattern to be mended.
+        MessageBoxW(window, WideFromUtf8(message).c_str(), L"Zelkat", MB_OK | MB_ICONWARNING);
+        return;
+    }
+    choices = read;
+    accepted = true;
+    open = false;
+}
+
+LRESULT SettingsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDOK) {
+                Accept();
+                return 0;
+            }
+            if (LOWORD(wParam) == IDCANCEL) {
+                open = false;
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            open = false;
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <windows.h>
+
+#include "contents/ContentsPageWriter.h"
+#include "window/SettingsForm.h"
+
+/// The settings window of the Windows build: the controls of SettingsForm,
+/// showing the choices it was given, shown modally over the main window. OK
+/// takes them when every typed pattern is one; Cancel leaves them.
+class SettingsWindow : private SettingsForm::Controls {
+  public:
+    SettingsWindow(HWND owner, const ContentsSettings& choices);
+    ~SettingsWindow() override;
+    SettingsWindow(const SettingsWindow&) = delete;
+    SettingsWindow& operator=(const SettingsWindow&) = delete;
+
+    /// Shows the window; true when it was closed with OK.
+    bool ShowModal();
+    /// The choices as accepted (those given unless OK was pressed).
+    const ContentsSettings& Choices() const { return choices; }
+
+  private:
+    template <typename Owner>
+    friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void BuildControls();
+    void Accept();
+    bool IsChecked(SettingsForm::Control control) const override;
+    std::string TypedText(SettingsForm::Control control) const override;
+
+    HWND owner;
+    HWND window = nullptr;
+    HWND controls[SettingsForm::kControlCount] = {};
+    HFONT font = nullptr;
+    ContentsSettings choices;
+    bool open = false;
+    bool accepted = false;
+};
