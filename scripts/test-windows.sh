@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Windows build, tested under wine: builds build-windows/zelkat.exe and
+# The Windows build, tested under wine: builds build-windows/app/zelkat.exe and
 # the core tests with mingw-w64, runs the tests under wine, checks that the
 # conversion to Shift_JIS and to UTF-8 gives the same bytes as the Linux build's for every
 # short sequence of each encoding, and that zelkat.exe --batch writes byte for

@@ -38,7 +38,7 @@ import sys
 import time
 
 # The product code the pass mutates: the core's folders (the POSIX platform,
-# which the tests here run), the batch mode's arguments.
+# which the tests here run), the batch mode's arguments and its run.
 SOURCES = [
     "contents/*.cpp",
     "scan/*.cpp",
