@@ -7,7 +7,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/PostedCalls.h"
 #include "support/TestSupport.h"
 #include "window/RunReports.h"
 #include "window/WindowThread.h"
@@ -51,59 +51,19 @@ class NotingReports : public RunReports {
     }
 };
 
-// The test's thread as the window's: Post queues, HandleEventsUntil carries
-// out. A pause under way ends (onPauseEnd) whenever nothing else is waiting.
+// The test's thread as the window's; a pause under way ends (onPauseEnd)
+// whenever nothing else is waiting.
 class QueueThread : public WindowThread {
   public:
-    bool pausing = false;
+    PostedCalls calls;
     std::function<void()> onPauseEnd;
 
-    bool Post(std::function<void()> call) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        posted.push_back(std::move(call));
-        arrived.notify_all();
-        return true;
-    }
-    void StartPause(std::chrono::milliseconds) override { pausing = true; }
-    void StopPause() override { pausing = false; }
+    bool Post(std::function<void()> call) override { return calls.Post(std::move(call)); }
+    void StartPause(std::chrono::milliseconds) override { calls.pausing = true; }
+    void StopPause() override { calls.pausing = false; }
     void HandleEventsUntil(const std::function<bool()>& done) override {
-        while (!done()) {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (posted.empty() && pausing) {
-                lock.unlock();
-                pausing = false;
-                onPauseEnd();
-                continue;
-            }
-            arrived.wait(lock, [this] { return !posted.empty(); });
-            const std::function<void()> call = std::move(posted.front());
-            posted.pop_front();
-            lock.unlock();
-            call();
-        }
+        calls.HandleUntil(done, onPauseEnd);
     }
-    /// Waits until a call is posted, then carries out those posted by then;
-    /// a pause under way goes on.
-    void HandlePostedOnceThere() {
-        {
-            std::unique_lock<std::mutex> lock(mutex);
-            arrived.wait(lock, [this] { return !posted.empty(); });
-        }
-        HandlePosted();
-    }
-    /// Carries out the calls posted so far, without waiting for more.
-    void HandlePosted() {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::deque<std::function<void()>> waiting;
-        waiting.swap(posted);
-        lock.unlock();
-        for (const std::function<void()>& call : waiting) call();
-    }
-
-  private:
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::deque<std::function<void()>> posted;
 };
 
 // Hears the run on its thread: holds it where told, until passed on or
@@ -202,7 +162,7 @@ TEST_F(WindowRunTest, ARunThatWritesItsPageEndsWithTheTextThenTheFolderThenSucce
         EXPECT_EQ(line->rfind(kProgress, 0), 0u) << *line;
     EXPECT_EQ(reports.pageWhenWritten, GoldenPage("worked_flat.html"));
     EXPECT_TRUE(reports.ended->error.Empty());
-    EXPECT_FALSE(window.pausing);
+    EXPECT_FALSE(window.calls.pausing);
 }
 
 TEST_F(WindowRunTest, AStoppedRunEndsAsAStopAndWritesNoPage) {
@@ -246,25 +206,25 @@ TEST_F(WindowRunTest, ProgressShowsTheNewestStepPacedAndTheLastBeforeTheEnd) {
     Start(dir.path());
     ASSERT_EQ(gate.WaitUntilHeld(), 4u);  // the worked example's entries
     // Entries 0 and 1 have begun: one wake-up shows the newest, then pauses.
-    window.HandlePosted();
+    window.calls.HandlePosted();
     EXPECT_EQ(reports.Take(), Lines{kProgress + "25.00%)"});
-    EXPECT_TRUE(window.pausing);
+    EXPECT_TRUE(window.calls.pausing);
     // The pause ends with nothing newer: no text, no further pause.
     run->DeliverProgress();
     EXPECT_EQ(reports.Take(), Lines{});
-    EXPECT_FALSE(window.pausing);
+    EXPECT_FALSE(window.calls.pausing);
     // The next step wakes the window again.
     gate.PassOn();
     gate.WaitUntilHeld();
-    window.HandlePosted();
+    window.calls.HandlePosted();
     EXPECT_EQ(reports.Take(), Lines{kProgress + "50.00%)"});
-    EXPECT_TRUE(window.pausing);
+    EXPECT_TRUE(window.calls.pausing);
     // The rest come during that pause; the end brings the last of them,
     // and the pause ends without another text.
     gate.PassOn();
-    window.HandlePostedOnceThere();
+    window.calls.HandlePostedOnceThere();
     EXPECT_EQ(reports.Take(), (Lines{kProgress + "100.00%)", kDone}));
-    EXPECT_FALSE(window.pausing);
+    EXPECT_FALSE(window.calls.pausing);
     EXPECT_EQ(Finish(), (Lines{"page " + dir.path(), "ended written"}));
 }
 
