@@ -122,7 +122,7 @@ stage "tsan: window and run tests" \
 # progress hand-over, the window's run, and whole runs over hostile trees.
 stage "tsan: the core's threads" \
   ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" \
-  -R '^(ProgressHandover|TitleReadAhead|FolderScanner|ContentsRun|HostileTrees|WindowControllerTest)\.'
+  -R '^(ProgressHandover|TitleReadAhead|FolderScanner|ContentsRun|HostileTrees|WindowControllerTest|WindowRunTest)\.'
 unset TSAN_OPTIONS
 
 # --- fuzzing -----------------------------------------------------------------

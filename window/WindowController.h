@@ -6,6 +6,7 @@
 
 #include "contents/ContentsSettings.h"
 #include "run/ContentsRun.h"
+#include "window/RunReports.h"
 #include "window/WindowForm.h"
 
 class SettingsStore;
@@ -17,8 +18,9 @@ class WindowView;
 /// does, the busy message, the run (see WindowRun), the status texts, the
 /// reason of a failed run and the exit status of a run started from the
 /// command line. The window turns its events into calls here and carries
-/// out what the controller asks of its WindowView.
-class WindowController {
+/// out what the controller asks of its WindowView; the run reports to the
+/// controller (RunReports), which shows its reports in the window.
+class WindowController : public RunReports {
   public:
     explicit WindowController(WindowView& window);
     /// The window stops a run (Stop) before it goes.
@@ -55,13 +57,6 @@ class WindowController {
     /// The window's pause after a progress text (WindowView::StartPause) has ended.
     void PauseEnded();
 
-    // The run's reports, on the window's thread.
-    void StatusArrived(const std::string& text);
-    void PageWritten(const std::string& folder);
-    /// The run has ended as `result` says; why it wrote no page (see
-    /// FailureReason) is written on the standard error and shown by the window.
-    void RunEnded(const Result<RunOutcome>& result);
-
     bool IsRunning() const { return running; }
     /// The current or last run came from the command line.
     bool ExitWhenDone() const { return exitWhenDone; }
@@ -78,6 +73,13 @@ class WindowController {
     void WatchRunsWith(RunObserver* watcher) { runWatcher = watcher; }
 
   private:
+    // The run's reports, on the window's thread.
+    void StatusArrived(const std::string& text) override;
+    void PageWritten(const std::string& folder) override;
+    /// Why the run wrote no page (see FailureReason) is written on the
+    /// standard error and shown by the window.
+    void RunEnded(const Result<RunOutcome>& result) override;
+
     void StartRun(const std::string& folder);
     /// The commands and controls as they are during a run or while idle.
     void ShowRunning(bool runGoesOn);

@@ -8,8 +8,6 @@
 
 #include "base/ThreadStart.h"
 #include "run/RunTexts.h"
-#include "window/WindowController.h"
-#include "window/WindowView.h"
 
 namespace {
 
@@ -38,10 +36,10 @@ class WindowRun::Progress : public RunObserver {
     ProgressPacer pacer;
 };
 
-WindowRun::WindowRun(WindowController& owner, WindowView& window, std::string runFolder,
+WindowRun::WindowRun(RunReports& runReports, WindowThread& windowThread, std::string runFolder,
                      ContentsSettings runSettings, RunObserver* runWatcher)
-    : controller(owner),
-      view(window),
+    : reports(runReports),
+      window(windowThread),
       folder(std::move(runFolder)),
       settings(std::move(runSettings)),
       watcher(runWatcher) {}
@@ -55,9 +53,9 @@ void WindowRun::Start() {
     if (started.Is(Success::Done)) return;
     // Ended once the start is over, as a run that ends on its own would be.
     const Result<RunOutcome> failed{RunOutcome::Failed, started.error};
-    view.Post([this, failed] {
-        controller.StatusArrived(EndingText(failed.outcome));
-        controller.RunEnded(failed);
+    window.Post([this, failed] {
+        reports.StatusArrived(EndingText(failed.outcome));
+        reports.RunEnded(failed);
     });
 }
 
@@ -69,7 +67,7 @@ void WindowRun::Main() {
         result = Failed(std::string("the end of the run could not be shown: ") + error.what());
     }
     try {
-        CallOnWindowThread([this, &result] { controller.RunEnded(result); });
+        CallOnWindowThread([this, &result] { reports.RunEnded(result); });
     } catch (...) {
         // The window has had the end; what it did with it is its own affair.
     }
@@ -87,27 +85,27 @@ Result<RunOutcome> WindowRun::RunCatchingExceptions() {
 void WindowRun::ShowTheEnd(const Result<RunOutcome>& result) {
     ShowEndingText(EndingText(result.outcome));
     if (result.Is(RunOutcome::PageWritten))
-        CallOnWindowThread([this] { controller.PageWritten(folder); });
+        CallOnWindowThread([this] { reports.PageWritten(folder); });
 }
 
 void WindowRun::ShowProgress(ProgressStep step) {
     // One wake-up or pause under way is enough: it shows whatever is newest by then.
-    if (progressHandover.Offer(step)) view.Post([this] { DeliverProgress(); });
+    if (progressHandover.Offer(step)) window.Post([this] { DeliverProgress(); });
 }
 
 void WindowRun::DeliverProgress() {
     const std::optional<ProgressStep> step = progressHandover.Take();
     if (!step) {
-        view.StopPause();
+        window.StopPause();
         return;
     }
     ShowProgressText(*step);
-    view.StartPause(ProgressHandover::kPause);
+    window.StartPause(ProgressHandover::kPause);
 }
 
 void WindowRun::ShowProgressText(ProgressStep step) {
     if (std::optional<std::string> text = progressTexts.Next(step.done, step.total))
-        controller.StatusArrived(*text);
+        reports.StatusArrived(*text);
 }
 
 void WindowRun::ShowEndingText(const std::string& text) {
@@ -115,10 +113,10 @@ void WindowRun::ShowEndingText(const std::string& text) {
     lastEndingText = text;
     CallOnWindowThread([this, &text] {
         // The last percentage shows before the end, and none after it.
-        view.StopPause();
+        window.StopPause();
         if (const std::optional<ProgressStep> last = progressHandover.TakeLast())
             ShowProgressText(*last);
-        controller.StatusArrived(text);
+        reports.StatusArrived(text);
     });
 }
 
@@ -132,7 +130,7 @@ void WindowRun::CallOnWindowThread(const std::function<void()>& call) {
         std::exception_ptr failure;
     };
     const auto handed = std::make_shared<Handed>();
-    const bool posted = view.Post([handed, &call] {
+    const bool posted = window.Post([handed, &call] {
         std::exception_ptr failure;
         try {
             call();

@@ -10,9 +10,8 @@
 #include "run/ContentsRun.h"
 #include "run/RunTexts.h"
 #include "window/ProgressHandover.h"
-
-class WindowController;
-class WindowView;
+#include "window/RunReports.h"
+#include "window/WindowThread.h"
 
 /// One run of the window, on a thread of its own: carries out RunContents
 /// and hands what it shows to the window's thread. Progress goes through a
@@ -28,7 +27,7 @@ class WindowRun {
   public:
     /// `watcher`, when given, hears the scan and progress on the run's
     /// thread before the window does (a seam for tests).
-    WindowRun(WindowController& controller, WindowView& view, std::string folder,
+    WindowRun(RunReports& reports, WindowThread& window, std::string folder,
               ContentsSettings settings, RunObserver* watcher);
     /// Waits for the thread, which has ended, or is about to, once the end
     /// of the run has reached the window.
@@ -62,8 +61,8 @@ class WindowRun {
     /// once it has; an exception it throws is thrown again here.
     void CallOnWindowThread(const std::function<void()>& call);
 
-    WindowController& controller;
-    WindowView& view;
+    RunReports& reports;
+    WindowThread& window;
     const std::string folder;
     const ContentsSettings settings;
     RunObserver* const watcher;

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
 #include <string>
 
 #include "run/ContentsRun.h"
 #include "window/WindowForm.h"
+#include "window/WindowThread.h"
 
 /// What a window does for the window controller: the toolkit's side of the
-/// main window, made from the WindowForm tables. Texts are UTF-8. Every
-/// call comes on the window's thread, but for Post.
-class WindowView : public WindowForm::Controls {
+/// main window, made from the WindowForm tables, and its thread for the
+/// run's hand-over. Texts are UTF-8. Every call comes on the window's
+/// thread, but for Post.
+class WindowView : public WindowForm::Controls, public WindowThread {
   public:
     /// The status label shows `text`. Progress texts come paced, at most one
     /// each ProgressHandover::kPause.
@@ -41,19 +41,4 @@ class WindowView : public WindowForm::Controls {
     virtual void ReportRunFinished(const Result<RunOutcome>& result) = 0;
     /// A run from the command line has ended: the program ends with `exitStatus`.
     virtual void EndProgram(int exitStatus) = 0;
-
-    // What the run's hand-over needs of the toolkit (see WindowRun).
-
-    /// Any thread: `call` is to be carried out on the window's thread, after
-    /// the calls posted before it, also while a modal window is shown.
-    /// Returns at once; false when it cannot be delivered.
-    virtual bool Post(std::function<void()> call) = 0;
-    /// WindowController::PauseEnded is to be called once `pause` has
-    /// passed; a pause under way is replaced.
-    virtual void StartPause(std::chrono::milliseconds pause) = 0;
-    /// The pause under way, if any, ends without a call.
-    virtual void StopPause() = 0;
-    /// Handles the window's events, the posted calls among them, until
-    /// `done` holds.
-    virtual void HandleEventsUntil(const std::function<bool()>& done) = 0;
 };

@@ -1,14 +1,10 @@
-#include "platform/ShiftJisConverter.h"
-
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "text/Cp932Writer.h"
-#include "text/Iso2022JpToEucJp.h"
-#include "text/Utf8Encoding.h"
+#include "platform/ShiftJisConverterSteps.h"
 
 // The characters come from the system's own code pages: 932 (Shift_JIS as
 // Windows has it), 20932 (for JIS X 0212) and UTF-8, read into UTF-16. The
@@ -136,40 +132,6 @@ const CodePageTables& Tables() {
     return tables;
 }
 
-// A character's CP932 bytes when the code page writes it as bytes (without a
-// best-fit stand-in) that read back as the same character.
-class CodePageCp932Source final : public Cp932Source {
-  public:
-    std::uint16_t Cp932BytesOf(char16_t c) override {
-        if (c == kNoCharacter) return kNoCp932Bytes;  // what no sequence reads to
-        const CodePageTables& tables = Tables();
-        // Without code page 932 only ASCII, which it shares, is sure.
-        if (!tables.hasShiftJis) return c < 0x80 ? static_cast<std::uint16_t>(c) : kNoCp932Bytes;
-        const wchar_t unit = static_cast<wchar_t>(c);
-        char encoded[4];
-        BOOL usedDefault = FALSE;
-        const int encodedLength =
-            WideCharToMultiByte(kShiftJisCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1, encoded,
-                                sizeof encoded, nullptr, &usedDefault);
-        if (usedDefault || encodedLength < 1 || encodedLength > 2) return kNoCp932Bytes;
-        const auto* back = reinterpret_cast<const unsigned char*>(encoded);
-        if (tables.ReadShiftJis(back, static_cast<std::size_t>(encodedLength)) != c)
-            return kNoCp932Bytes;
-        return encodedLength == 1 ? back[0] : static_cast<std::uint16_t>(back[0] << 8 | back[1]);
-    }
-};
-
-// The one table of the program, filled as characters are met; its source
-// keeps no state, so every converter shares it.
-Cp932Table& SharedCp932Table() {
-    static Cp932Table table;
-    return table;
-}
-CodePageCp932Source& SharedCp932Source() {
-    static CodePageCp932Source source;
-    return source;
-}
-
 // Puts the character `c` (kNoCharacter for none) and returns the bytes used,
 // or puts U+FFFD for the first byte alone. 0 when the writer is full.
 template <class Writer>
@@ -295,50 +257,40 @@ void ReadUtf8(std::string_view in, Writer& writer) {
 
 }  // namespace
 
-struct ShiftJisConverter::Impl {
-    std::string eucJpText;  // ISO-2022-JP input translated to EUC-JP
-
-    // Reads `text` in `from` and hands each character to `writer` (a
-    // Cp932Writer or a Utf8Writer) until it is full.
-    template <class Writer>
-    void Convert(std::string_view text, SourceEncoding from, Writer& writer) {
-        const CodePageTables& tables = Tables();
-        switch (from) {
-            case SourceEncoding::ShiftJis:
-                ReadShiftJis(text, writer, tables);
-                break;
-            case SourceEncoding::EucJp:
-                ReadEucJp(text, writer, tables);
-                break;
-            case SourceEncoding::Iso2022Jp:
-                Iso2022JpToEucJp(text, eucJpText);
-                ReadEucJp(eucJpText, writer, tables);
-                break;
-            case SourceEncoding::Utf8:
-                ReadUtf8(text, writer);
-                break;
-        }
+template <class Writer>
+void ReadCharacters(std::string_view text, SourceEncoding from, Writer& writer) {
+    const CodePageTables& tables = Tables();
+    switch (from) {
+        case SourceEncoding::ShiftJis:
+            ReadShiftJis(text, writer, tables);
+            break;
+        case SourceEncoding::EucJp:
+        case SourceEncoding::Iso2022Jp:  // translated to EUC-JP before it comes here
+            ReadEucJp(text, writer, tables);
+            break;
+        case SourceEncoding::Utf8:
+            ReadUtf8(text, writer);
+            break;
     }
-};
-
-ShiftJisConverter::ShiftJisConverter() : impl(new Impl) {}
-
-ShiftJisConverter::~ShiftJisConverter() { delete impl; }
-
-std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding from,
-                                          std::size_t limit) {
-    std::string out;
-    out.reserve(std::min(text.size(), limit));
-    Cp932Writer writer(out, limit, SharedCp932Table(), SharedCp932Source());
-    impl->Convert(text, from, writer);
-    return out;
 }
+template void ReadCharacters(std::string_view, SourceEncoding, Cp932Writer&);
+template void ReadCharacters(std::string_view, SourceEncoding, Utf8Writer&);
 
-std::string ShiftJisConverter::ToUtf8(std::string_view text, SourceEncoding from,
-                                      std::size_t characterLimit) {
-    std::string out;
-    out.reserve(std::min(text.size(), characterLimit));
-    Utf8Writer writer(out, characterLimit);
-    impl->Convert(text, from, writer);
-    return out;
+// A character's CP932 bytes when the code page writes it as bytes (without a
+// best-fit stand-in) that read back as the same character.
+std::uint16_t SystemCp932BytesOf(char16_t c) {
+    if (c == kNoCharacter) return kNoCp932Bytes;  // what no sequence reads to
+    const CodePageTables& tables = Tables();
+    // Without code page 932 only ASCII, which it shares, is sure.
+    if (!tables.hasShiftJis) return c < 0x80 ? static_cast<std::uint16_t>(c) : kNoCp932Bytes;
+    const wchar_t unit = static_cast<wchar_t>(c);
+    char encoded[4];
+    BOOL usedDefault = FALSE;
+    const int encodedLength = WideCharToMultiByte(kShiftJisCodePage, WC_NO_BEST_FIT_CHARS, &unit, 1,
+                                                  encoded, sizeof encoded, nullptr, &usedDefault);
+    if (usedDefault || encodedLength < 1 || encodedLength > 2) return kNoCp932Bytes;
+    const auto* back = reinterpret_cast<const unsigned char*>(encoded);
+    if (tables.ReadShiftJis(back, static_cast<std::size_t>(encodedLength)) != c)
+        return kNoCp932Bytes;
+    return encodedLength == 1 ? back[0] : static_cast<std::uint16_t>(back[0] << 8 | back[1]);
 }

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/SettingsStore.h"
+#include "support/PostedCalls.h"
 #include "support/TestSupport.h"
 #include "window/WindowView.h"
 
@@ -71,14 +71,9 @@ class NotingView : public WindowView {
         asked.push_back("end program " + std::to_string(exitStatus));
     }
 
-    bool Post(std::function<void()> call) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        posted.push_back(std::move(call));
-        arrived.notify_all();
-        return true;
-    }
-    void StartPause(std::chrono::milliseconds) override { pausing = true; }
-    void StopPause() override { pausing = false; }
+    bool Post(std::function<void()> call) override { return calls.Post(std::move(call)); }
+    void StartPause(std::chrono::milliseconds) override { calls.pausing = true; }
+    void StopPause() override { calls.pausing = false; }
     void HandleEventsUntil(const std::function<bool()>& done) override {
         asked.push_back("wait");
         if (onWait) onWait();
@@ -86,31 +81,12 @@ class NotingView : public WindowView {
     }
 
     /// Carries out the calls posted so far, without waiting for more.
-    void HandlePosted() {
-        std::unique_lock<std::mutex> lock(mutex);
-        std::deque<std::function<void()>> waiting;
-        waiting.swap(posted);
-        lock.unlock();
-        for (const std::function<void()>& call : waiting) call();
-    }
+    void HandlePosted() { calls.HandlePosted(); }
 
     /// Carries out posted calls until `done` holds; a pause ends at once
     /// whenever nothing else is waiting.
     void HandleUntil(const std::function<bool()>& done) {
-        while (!done()) {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (posted.empty() && pausing) {
-                lock.unlock();
-                pausing = false;
-                controller->PauseEnded();
-                continue;
-            }
-            arrived.wait(lock, [this] { return !posted.empty(); });
-            const std::function<void()> call = std::move(posted.front());
-            posted.pop_front();
-            lock.unlock();
-            call();
-        }
+        calls.HandleUntil(done, [this] { controller->PauseEnded(); });
     }
 
     std::vector<std::string> Take() {
@@ -122,10 +98,7 @@ class NotingView : public WindowView {
     WindowController* controller = nullptr;
 
   private:
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::deque<std::function<void()>> posted;
-    bool pausing = false;
+    PostedCalls calls;
 };
 
 using Lines = std::vector<std::string>;
