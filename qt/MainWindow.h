@@ -33,6 +33,8 @@ class MainWindow : public QMainWindow, public WindowView {
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    /// What the window does, for the program's session.
+    WindowController& Controller() { return controller; }
     /// See WindowController.
     bool StartFromArgument(const std::string& firstArgument) {
         return controller.StartFromArgument(firstArgument);

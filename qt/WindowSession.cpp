@@ -1,46 +1,56 @@
 #include "qt/WindowSession.h"
 
 #include <QApplication>
+#include <memory>
 
 #include "qt/MainWindow.h"
 #include "qt/SettingsFile.h"
 #include "qt/ShowMessage.h"
 #include "qt/StopSignalNotifier.h"
 #include "run/ExitStatus.h"
-#include "window/SingleCopy.h"
+#include "window/WindowSession.h"
+
+namespace {
+
+class QtToolkit : public WindowToolkit {
+  public:
+    QtToolkit() {
+        // Ctrl-C, a logout or a kill stop a run as the stop command does, so
+        // the folder is left as it was, and then end the program. Caught from
+        // the start, so none of them can end the program halfway.
+        QObject::connect(&stopSignals, &StopSignalNotifier::Arrived, [this] {
+            if (window) window->close();
+            QCoreApplication::exit(ExitStatus::AfterSignal(stopSignals.Received()));
+        });
+    }
+
+    void ShowMessage(const std::string& text) override {
+        ::ShowMessage(nullptr, QString::fromStdString(text));
+    }
+    SettingsStore& ChoicesStore() override { return keptSettings; }
+    WindowController* MakeMainWindow() override {
+        window = std::make_unique<MainWindow>();
+        QObject::connect(window.get(), &MainWindow::ProgramEndRequested,
+                         [](int exitStatus) { QCoreApplication::exit(exitStatus); });
+        return &window->Controller();
+    }
+    int RunEventLoop() override {
+        window->show();
+        return QApplication::exec();
+    }
+    void CloseMainWindow() override { window->close(); }
+    void DestroyMainWindow() override { window.reset(); }
+    int StopSignal() const override { return stopSignals.Received(); }
+
+  private:
+    StopSignalNotifier stopSignals;
+    SettingsFile keptSettings;  // the settings window's choices, kept between runs
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
 
 int RunWindowSession(const std::string& firstArgument, const std::string& programFileName) {
-    // Ctrl-C, a logout or a kill stop a run as the stop command does, so the
-    // folder is left as it was, and then end the program. Caught from the
-    // start, so none of them can end the program halfway.
-    MainWindow* shown = nullptr;
-    StopSignalNotifier stopSignals;
-    QObject::connect(&stopSignals, &StopSignalNotifier::Arrived, [&shown, &stopSignals] {
-        if (shown) shown->close();
-        QCoreApplication::exit(ExitStatus::AfterSignal(stopSignals.Received()));
-    });
-
-    SingleInstance instance;
-    const auto showMessage = [](const std::string& text) {
-        ShowMessage(nullptr, QString::fromStdString(text));
-    };
-    if (ClaimTheOnlyCopy(instance, programFileName, showMessage)
-            .Is(SingleInstance::Claim::HeldByAnother))
-        return stopSignals.Received() != 0 ? ExitStatus::AfterSignal(stopSignals.Received())
-                                           : ExitStatus::kNoPage;
-
-    SettingsFile keptSettings;  // the settings window's choices, kept between runs
-    MainWindow window;
-    shown = &window;
-    window.KeepChoicesIn(keptSettings);
-    QObject::connect(&window, &MainWindow::ProgramEndRequested,
-                     [](int exitStatus) { QCoreApplication::exit(exitStatus); });
-
-    window.StartFromArgument(firstArgument);
-    window.show();
-    int status = QApplication::exec();
-    if (window.IsRunning()) window.close();  // the run is stopped before the window goes
-    shown = nullptr;
-    if (stopSignals.Received() != 0) return ExitStatus::AfterSignal(stopSignals.Received());
-    return window.ProgramExitStatus(status);
+    QtToolkit toolkit;
+    return RunWindowSession(toolkit, firstArgument, programFileName);
 }

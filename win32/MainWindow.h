@@ -30,6 +30,8 @@ class MainWindow : private WindowView {
     /// The accelerator table of the menu's shortcuts, for the message loop.
     HACCEL Shortcuts() const { return shortcuts; }
 
+    /// What the window does, for the program's session.
+    WindowController& Controller() { return controller; }
     /// See WindowController.
     bool StartFromArgument(const std::string& argument) {
         return controller.StartFromArgument(argument);

@@ -1,10 +1,11 @@
-// The window program of the Windows build: one copy per program file name,
-// the main window, a run from the first argument, and the exit status.
+// The window program of the Windows build: the window's session (see
+// window/WindowSession.h) with the Win32 message box, the registry, the
+// main window and its message loop.
 #include "window/WindowProgram.h"
 
 #include <windows.h>
 
-#include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/windows/RegistrySettingsStore.h"
@@ -12,7 +13,7 @@
 #include "run/ExitStatus.h"
 #include "win32/Desktop.h"
 #include "win32/MainWindow.h"
-#include "window/SingleCopy.h"
+#include "window/WindowSession.h"
 
 namespace {
 
@@ -37,39 +38,45 @@ void LeaveAConsoleOfOurOwn() {
     if (GetConsoleProcessList(processes, 2) == 1) FreeConsole();
 }
 
+class Win32Toolkit : public WindowToolkit {
+  public:
+    void ShowMessage(const std::string& text) override { Desktop::ShowMessage(nullptr, text); }
+    SettingsStore& ChoicesStore() override { return keptSettings; }
+    WindowController* MakeMainWindow() override {
+        window = std::make_unique<MainWindow>();
+        return window->Create() ? &window->Controller() : nullptr;
+    }
+    int RunEventLoop() override;
+    void CloseMainWindow() override {
+        if (window->Handle()) SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
+    }
+    void DestroyMainWindow() override { window.reset(); }
+
+  private:
+    RegistrySettingsStore keptSettings;  // the settings window's choices, kept between runs
+    std::unique_ptr<MainWindow> window;
+};
+
+int Win32Toolkit::RunEventLoop() {
+    MSG message;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) return static_cast<int>(message.wParam);
+        if (got < 0) return ExitStatus::kSuccess;
+        if (window->Handle() &&
+            TranslateAcceleratorW(window->Handle(), window->Shortcuts(), &message))
+            continue;
+        // Tab, the arrows among the items and the mnemonics, as in a dialog.
+        if (window->Handle() && IsDialogMessageW(window->Handle(), &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 }  // namespace
 
 int RunWindowProgram(int argc, char** argv) {
     LeaveAConsoleOfOurOwn();
-    SingleInstance instance;
-    const auto showMessage = [](const std::string& text) { Desktop::ShowMessage(nullptr, text); };
-    if (ClaimTheOnlyCopy(instance, ProgramFileName(), showMessage)
-            .Is(SingleInstance::Claim::HeldByAnother))
-        return ExitStatus::kNoPage;
-
-    RegistrySettingsStore keptSettings;  // the settings window's choices, kept between runs
-    MainWindow window;
-    if (!window.Create()) {
-        std::fprintf(stderr, "zelkat: the window could not be made\n");
-        return ExitStatus::kNoPage;
-    }
-    window.KeepChoicesIn(keptSettings);
-    window.StartFromArgument(argc > 1 ? argv[1] : "");
-    MSG message;
-    int status = ExitStatus::kSuccess;
-    for (;;) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            status = static_cast<int>(message.wParam);
-            break;
-        }
-        if (got < 0) break;
-        if (window.Handle() && TranslateAcceleratorW(window.Handle(), window.Shortcuts(), &message))
-            continue;
-        // Tab, the arrows among the items and the mnemonics, as in a dialog.
-        if (window.Handle() && IsDialogMessageW(window.Handle(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return window.ProgramExitStatus(status);
+    Win32Toolkit toolkit;
+    return RunWindowSession(toolkit, argc > 1 ? argv[1] : "", ProgramFileName());
 }

@@ -1,0 +1,210 @@
+// The window program's session, with a toolkit whose main window is the
+// real controller over a view that carries out the posted calls on the
+// test's thread, and whose event loop and stop signals the test decides.
+#include "window/WindowSession.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/SettingsStore.h"
+#include "platform/SingleInstance.h"
+#include "support/TestSupport.h"
+#include "window/WindowController.h"
+#include "window/WindowView.h"
+
+namespace {
+
+// The program file name a test's copies claim: one of its own, as the
+// tests may run side by side in several processes.
+std::string CopyName() {
+    return std::string("zelkat-session-test-") +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+const std::string kSecondCopy = "複数起動は出来ません";
+
+// The toolkit and its main window's view in one: notes the session's steps
+// and every message box, whether the toolkit's or the window's.
+class FakeToolkit : public WindowToolkit, public WindowView {
+  public:
+    std::vector<std::string> steps;
+    std::vector<std::string> messages;
+    MemorySettingsStore store;
+    bool windowRefused = false;
+    int stopSignal = 0;
+    int signalDuringMessage = 0;  ///< arrives while a message box shows
+    /// The event loop; by default it handles events until no run goes on
+    /// and ends with 7, a status no run gives.
+    std::function<int()> loop = [this] {
+        HandleEventsUntil([this] { return !window->IsRunning(); });
+        return 7;
+    };
+    bool claimHeldAsWindowWent = false;
+    bool runWentOnAsWindowWent = false;
+    std::optional<WindowController> window;
+
+    void ShowMessage(const std::string& text) override {
+        messages.push_back(text);
+        if (signalDuringMessage != 0) stopSignal = signalDuringMessage;
+    }
+    SettingsStore& ChoicesStore() override { return store; }
+    WindowController* MakeMainWindow() override {
+        steps.push_back("make");
+        if (windowRefused) return nullptr;
+        window.emplace(*this);
+        return &*window;
+    }
+    int RunEventLoop() override {
+        steps.push_back("loop");
+        return loop();
+    }
+    void CloseMainWindow() override {
+        steps.push_back("close");
+        window->Stop();
+    }
+    void DestroyMainWindow() override {
+        steps.push_back("destroy");
+        SingleInstance other;
+        claimHeldAsWindowWent = other.Acquire(CopyName()).Is(SingleInstance::Claim::HeldByAnother);
+        runWentOnAsWindowWent = window && window->IsRunning();
+        if (runWentOnAsWindowWent) window->Stop();  // else the window would go with its run
+        window.reset();
+    }
+    int StopSignal() const override { return stopSignal; }
+
+    // The view: a run's posted calls are carried out as events are handled,
+    // a progress pause ends as soon as nothing else waits.
+    bool IsChecked(WindowForm::Control) const override { return false; }
+    std::string TypedText(WindowForm::Control) const override { return {}; }
+    void ShowStatus(const std::string&) override {}
+    void ShowReason(const std::string&, const std::string&) override {}
+    void EnableCommand(WindowForm::Command, bool) override {}
+    void EnableControl(WindowForm::Control, bool) override {}
+    std::string AskForFolder(const std::string&) override { return {}; }
+    void OpenFolder(const std::string&) override {}
+    bool AskForSettings(ContentsSettings&) override { return true; }  // accepted as they are
+    void ShowVersionWindow() override {}
+    void Close() override {}
+    void ReportRunFinished(const Result<RunOutcome>&) override {}
+    void EndProgram(int) override {}
+    bool Post(std::function<void()> call) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        posted.push_back(std::move(call));
+        arrived.notify_all();
+        return true;
+    }
+    void StartPause(std::chrono::milliseconds) override { pausing = true; }
+    void StopPause() override { pausing = false; }
+    void HandleEventsUntil(const std::function<bool()>& done) override {
+        while (!done()) {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (posted.empty() && pausing) {
+                pausing = false;
+                lock.unlock();
+                window->PauseEnded();
+                continue;
+            }
+            arrived.wait(lock, [this] { return !posted.empty(); });
+            const std::function<void()> call = std::move(posted.front());
+            posted.pop_front();
+            lock.unlock();
+            call();
+        }
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::deque<std::function<void()>> posted;
+    bool pausing = false;
+};
+
+using Steps = std::vector<std::string>;
+
+// A second copy is told so in the toolkit's message box and makes no
+// window; a stop signal while the box shows gives 128 + its number.
+TEST(WindowSessionTest, ASecondCopyIsRefused) {
+    SingleInstance running;
+    ASSERT_TRUE(running.Acquire(CopyName()).Is(SingleInstance::Claim::Owned));
+    for (const auto& c : {std::pair{0, 1}, std::pair{2, 130}, std::pair{15, 143}}) {
+        FakeToolkit toolkit;
+        toolkit.signalDuringMessage = c.first;
+        EXPECT_EQ(RunWindowSession(toolkit, "", CopyName()), c.second) << c.first;
+        EXPECT_EQ(toolkit.messages, std::vector<std::string>{kSecondCopy});
+        EXPECT_EQ(toolkit.steps, Steps{});
+    }
+}
+
+TEST(WindowSessionTest, AWindowThatCannotBeMadeEndsTheProgram) {
+    FakeToolkit toolkit;
+    toolkit.windowRefused = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunWindowSession(toolkit, "", CopyName()), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelkat: the window could not be made\n");
+    EXPECT_EQ(toolkit.steps, (Steps{"make", "destroy"}));
+    EXPECT_TRUE(toolkit.messages.empty());
+}
+
+// After a run from the command line the run's status (0 with its page,
+// else 1), else the event loop's; after a stop signal 128 + its number. A
+// run still going as the loop ends is stopped by closing the window; the
+// window goes while this copy still holds its claim.
+TEST(WindowSessionTest, TheExitStatus) {
+    TempDir dir;
+    dir.WriteFile("site/page.html", "<title>T</title>");
+    dir.MakeFolder("blocked/zel_index.html");  // the page cannot be written
+    const struct {
+        std::string argument;
+        int stopSignal;  ///< arrives as the loop starts, which then ends at once
+        int status;
+        Steps steps;
+    } cases[] = {
+        {"", 0, 7, {"make", "loop", "destroy"}},
+        {dir / "missing", 0, 7, {"make", "loop", "destroy"}},
+        {dir / "site", 0, 0, {"make", "loop", "destroy"}},
+        {dir / "blocked", 0, 1, {"make", "loop", "destroy"}},
+        {"", 15, 143, {"make", "loop", "destroy"}},
+        {dir / "site", 2, 130, {"make", "loop", "close", "destroy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument + " signal " + std::to_string(c.stopSignal));
+        FakeToolkit toolkit;
+        if (c.stopSignal != 0) {
+            toolkit.loop = [&toolkit, &c] {
+                toolkit.stopSignal = c.stopSignal;
+                return 7;
+            };
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(RunWindowSession(toolkit, c.argument, CopyName()), c.status);
+        testing::internal::GetCapturedStderr();  // the failed run's reason
+        EXPECT_EQ(toolkit.steps, c.steps);
+        EXPECT_TRUE(toolkit.claimHeldAsWindowWent);
+        EXPECT_FALSE(toolkit.runWentOnAsWindowWent);
+        SingleInstance next;
+        EXPECT_TRUE(next.Acquire(CopyName()).Is(SingleInstance::Claim::Owned));
+    }
+}
+
+TEST(WindowSessionTest, TheWindowKeepsItsChoicesInTheToolkitsStore) {
+    FakeToolkit toolkit;
+    toolkit.store.kept = {{"charset", "utf-8"}};
+    std::optional<PageCharset> charset;
+    toolkit.loop = [&toolkit, &charset] {
+        charset = toolkit.window->Choices().charset;
+        toolkit.window->EditSettings();  // accepted, and so kept again with the rest
+        return 0;
+    };
+    EXPECT_EQ(RunWindowSession(toolkit, "", CopyName()), 0);
+    EXPECT_EQ(charset, PageCharset::Utf8);
+    EXPECT_GT(toolkit.store.kept.size(), 1u);
+    EXPECT_EQ(toolkit.store.kept["charset"], "utf-8");
+}
+
+}  // namespace
