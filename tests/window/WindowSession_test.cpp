@@ -5,16 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
+#include "support/PostedCalls.h"
 #include "support/TestSupport.h"
 #include "window/WindowController.h"
 #include "window/WindowView.h"
@@ -93,36 +91,15 @@ class FakeToolkit : public WindowToolkit, public WindowView {
     void Close() override {}
     void ReportRunFinished(const Result<RunOutcome>&) override {}
     void EndProgram(int) override {}
-    bool Post(std::function<void()> call) override {
-        std::lock_guard<std::mutex> lock(mutex);
-        posted.push_back(std::move(call));
-        arrived.notify_all();
-        return true;
-    }
-    void StartPause(std::chrono::milliseconds) override { pausing = true; }
-    void StopPause() override { pausing = false; }
+    bool Post(std::function<void()> call) override { return calls.Post(std::move(call)); }
+    void StartPause(std::chrono::milliseconds) override { calls.pausing = true; }
+    void StopPause() override { calls.pausing = false; }
     void HandleEventsUntil(const std::function<bool()>& done) override {
-        while (!done()) {
-            std::unique_lock<std::mutex> lock(mutex);
-            if (posted.empty() && pausing) {
-                pausing = false;
-                lock.unlock();
-                window->PauseEnded();
-                continue;
-            }
-            arrived.wait(lock, [this] { return !posted.empty(); });
-            const std::function<void()> call = std::move(posted.front());
-            posted.pop_front();
-            lock.unlock();
-            call();
-        }
+        calls.HandleUntil(done, [this] { window->PauseEnded(); });
     }
 
   private:
-    std::mutex mutex;
-    std::condition_variable arrived;
-    std::deque<std::function<void()>> posted;
-    bool pausing = false;
+    PostedCalls calls;
 };
 
 using Steps = std::vector<std::string>;
