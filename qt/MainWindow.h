@@ -104,7 +104,9 @@ class MainWindow : public QMainWindow, public WindowView {
   private:
     void BuildMenu();
     void BuildForm();
-    QWidget* MakeControl(const WindowForm::ControlSpec& row, QWidget* client);
+    /// What the main window adds to the form's controls: its labels'
+    /// alignment, the separator box's font and colours.
+    void DressControls();
     void FitTextsToFont(QWidget* client);
     QWidget* ControlWidget(WindowForm::Control control) const {
         return controls[static_cast<int>(control)];

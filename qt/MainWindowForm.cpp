@@ -11,11 +11,11 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "qt/FormControl.h"
 #include "qt/JapaneseFont.h"
 #include "qt/MainWindow.h"
 
 using WindowForm::Control;
-using WindowForm::ControlKind;
 
 namespace {
 
@@ -43,64 +43,25 @@ void MainWindow::BuildMenu() {
     }
 }
 
-QWidget* MainWindow::MakeControl(const WindowForm::ControlSpec& row, QWidget* client) {
-    QWidget* control = nullptr;
-    QRect place(row.rect.x, row.rect.y, row.rect.width, row.rect.height);
-    switch (row.kind) {
-        case ControlKind::Label: {
-            auto* label = new QLabel(Text(row.text), client);
-            label->setTextFormat(Qt::PlainText);
-            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            label->setWordWrap(true);
-            control = label;
-            break;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(Text(row.text), client);
-            box->setChecked(row.checked);
-            control = box;
-            break;
-        }
-        case ControlKind::GroupBox:
-            control = new QGroupBox(Text(row.text), client);
-            break;
-        case ControlKind::RadioButton: {
-            // An item of the group: placed in the group's own coordinates.
-            auto* item = new QRadioButton(Text(row.text), layoutGroup);
-            item->setChecked(row.checked);
-            place.translate(-layoutGroup->pos());
-            control = item;
-            break;
-        }
-        case ControlKind::LineEdit: {
-            auto* edit = new QLineEdit(Text(row.text), client);
-            QFont bold = JapaneseFont(WindowForm::kSeparatorFontPixels);
-            bold.setBold(true);
-            edit->setFont(bold);
-            QPalette background = edit->palette();
-            const unsigned char* rgb = WindowForm::kSeparatorBackground;
-            background.setColor(QPalette::Base, QColor(rgb[0], rgb[1], rgb[2]));
-            // The text's colour goes with the fixed background, not the style.
-            const unsigned char* ink = WindowForm::kSeparatorText;
-            for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
-                background.setColor(group, QPalette::Text, QColor(ink[0], ink[1], ink[2]));
-            edit->setPalette(background);
-            edit->setAcceptDrops(false);  // a dropped folder is for the window
-            control = edit;
-            break;
-        }
+void MainWindow::DressControls() {
+    // The labels: centred lines that wrap, shown as they are.
+    for (QLabel* label : {statusLabel, reasonLabel}) {
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setWordWrap(true);
     }
-    control->setObjectName(QString::fromStdString(row.name));
-    if (*row.toolTip) control->setToolTip(Text(row.toolTip));
-    // A label is called by what it shows (see ShowStatus and ShowReason).
-    if (*row.accessibleName) control->setAccessibleName(Text(row.accessibleName));
-    control->setAccessibleDescription(Text(row.accessibleDescription));
-    // Clickable, but not a tab stop; a group's items are one stop by themselves.
-    if (!row.tabStop && row.kind != ControlKind::RadioButton &&
-        (control->focusPolicy() & Qt::TabFocus))
-        control->setFocusPolicy(Qt::ClickFocus);
-    control->setGeometry(place);
-    return control;
+    QFont bold = JapaneseFont(WindowForm::kSeparatorFontPixels);
+    bold.setBold(true);
+    separatorEdit->setFont(bold);
+    QPalette background = separatorEdit->palette();
+    const unsigned char* rgb = WindowForm::kSeparatorBackground;
+    background.setColor(QPalette::Base, QColor(rgb[0], rgb[1], rgb[2]));
+    // The text's colour goes with the fixed background, not the style.
+    const unsigned char* ink = WindowForm::kSeparatorText;
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        background.setColor(group, QPalette::Text, QColor(ink[0], ink[1], ink[2]));
+    separatorEdit->setPalette(background);
+    separatorEdit->setAcceptDrops(false);  // a dropped folder is for the window
 }
 
 void MainWindow::BuildForm() {
@@ -108,15 +69,19 @@ void MainWindow::BuildForm() {
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
     for (int index = 0; index < WindowForm::kControlCount; ++index) {
-        controls[index] = MakeControl(WindowForm::SpecOf(static_cast<Control>(index)), client);
-        if (static_cast<Control>(index) == Control::LayoutGroup)
-            layoutGroup = static_cast<QGroupBox*>(controls[index]);
+        const FormTable::Row& row = WindowForm::SpecOf(static_cast<Control>(index));
+        // An item of the group: placed in the group's own coordinates.
+        controls[index] = row.group == FormTable::kNoGroup
+                              ? MakeControl(row, client)
+                              : MakeControl(row, controls[row.group], controls[row.group]->pos());
     }
+    layoutGroup = static_cast<QGroupBox*>(ControlWidget(Control::LayoutGroup));
     statusLabel = static_cast<QLabel*>(ControlWidget(Control::StatusLabel));
     reasonLabel = static_cast<QLabel*>(ControlWidget(Control::ReasonLabel));
     reasonLabel->hide();
     htmlOnlyBox = static_cast<QCheckBox*>(ControlWidget(Control::HtmlOnlyBox));
     separatorEdit = static_cast<QLineEdit*>(ControlWidget(Control::SeparatorEdit));
+    DressControls();
     separatorEdit->raise();  // over the group, right of the last item's arrow
 
     const std::vector<Control> order = WindowForm::TabOrder();

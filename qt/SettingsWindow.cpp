@@ -2,18 +2,17 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCheckBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "qt/FormControl.h"
 #include "qt/JapaneseFont.h"
 #include "qt/ShowMessage.h"
 
+using FormTable::ControlKind;
 using SettingsForm::Control;
-using SettingsForm::ControlKind;
 
 namespace {
 
@@ -26,57 +25,23 @@ SettingsWindow::SettingsWindow(const ContentsSettings& given, QWidget* parent)
     setObjectName(QStringLiteral("settingsWindow"));
     setWindowTitle(Text(SettingsForm::kTitle));
     setFont(JapaneseFont(SettingsForm::kFontPixels));
-    std::map<Control, QButtonGroup*> groups;
+    std::map<int, QButtonGroup*> groups;
+    const std::string patterns = SettingsForm::PatternsText(choices);
     for (int index = 0; index < SettingsForm::kControlCount; ++index) {
         const Control control = static_cast<Control>(index);
-        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
-        const QString text = Text(row.text);
-        QWidget* widget = nullptr;
-        switch (row.kind) {
-            case ControlKind::Label:
-                widget = new QLabel(text, this);
-                break;
-            case ControlKind::TextBox: {
-                auto* edit = new QPlainTextEdit(this);
-                edit->setPlainText(QString::fromStdString(SettingsForm::PatternsText(choices)));
-                edit->setTabChangesFocus(true);
-                widget = edit;
-                break;
-            }
-            case ControlKind::CheckBox: {
-                auto* box = new QCheckBox(text, this);
-                box->setChecked(SettingsForm::CheckedFor(control, choices));
-                widget = box;
-                break;
-            }
-            case ControlKind::GroupBox:
-                widget = new QGroupBox(text, this);
-                break;
-            case ControlKind::RadioButton: {
-                auto* item = new QRadioButton(text, this);
-                QButtonGroup*& group = groups[row.group];
-                if (!group) group = new QButtonGroup(this);
-                group->addButton(item);
-                item->setChecked(SettingsForm::CheckedFor(control, choices));
-                widget = item;
-                break;
-            }
-            case ControlKind::Button: {
-                auto* button = new QPushButton(text, this);
-                if (control == Control::OkButton) {
-                    button->setDefault(true);
-                    connect(button, &QPushButton::clicked, this, &SettingsWindow::Accept);
-                } else {
-                    connect(button, &QPushButton::clicked, this, &QDialog::reject);
-                }
-                widget = button;
-                break;
-            }
+        const FormTable::Row& row = SettingsForm::SpecOf(control);
+        QWidget* widget = MakeControl(SettingsForm::RowShowing(control, choices, patterns), this);
+        if (row.kind == ControlKind::RadioButton) {
+            QButtonGroup*& group = groups[row.group];
+            if (!group) group = new QButtonGroup(this);
+            group->addButton(static_cast<QRadioButton*>(widget));
         }
-        widget->setObjectName(QString::fromUtf8(row.name));
-        widget->setGeometry(row.rect.x, row.rect.y, row.rect.width, row.rect.height);
         controls[control] = widget;
     }
+    connect(static_cast<QPushButton*>(controls[Control::OkButton]), &QPushButton::clicked, this,
+            &SettingsWindow::Accept);
+    connect(static_cast<QPushButton*>(controls[Control::CancelButton]), &QPushButton::clicked, this,
+            &QDialog::reject);
     // The patterns' label names the box for assistive technology and its mnemonic.
     static_cast<QLabel*>(controls[Control::ExcludeLabel])->setBuddy(controls[Control::ExcludeEdit]);
     // Group boxes are drawn below their items.

@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "qt/DesktopServices.h"
+#include "qt/FormControl.h"
 #include "qt/JapaneseFont.h"
 #include "qt/LinkColour.h"
 #include "qt/ProgramIcon.h"
@@ -19,19 +20,15 @@
 
 namespace {
 
+using VersionForm::Control;
 using VersionForm::kClientHeight;
 using VersionForm::kClientWidth;
 using VersionForm::kRightMargin;
 
-constexpr QRect ToQRect(const WindowForm::Rect& rect) {
-    return QRect(rect.x, rect.y, rect.width, rect.height);
+QRect Place(Control control) {
+    const FormTable::Rect& place = VersionForm::SpecOf(control).place;
+    return QRect(place.x, place.y, place.width, place.height);
 }
-constexpr QRect kIcon = ToQRect(VersionForm::kIconRect);
-constexpr QPoint kProduct(VersionForm::kProductRect.x, VersionForm::kProductRect.y);
-constexpr QPoint kVersion(VersionForm::kVersionRect.x, VersionForm::kVersionRect.y);
-constexpr QRect kHomepage = ToQRect(VersionForm::kHomepageRect);
-constexpr QRect kDescription = ToQRect(VersionForm::kDescriptionRect);
-constexpr QRect kOkButton = ToQRect(VersionForm::kOkRect);
 
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -61,15 +58,6 @@ int WrappedTextWidth(const QString& text, const QFont& font, int width) {
     }
     layout.endLayout();
     return static_cast<int>(std::ceil(widest));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QFont& font,
-                  const char* description) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFont(font);
-    label->setAccessibleDescription(Text(description));
-    return label;
 }
 
 }  // namespace
@@ -133,44 +121,43 @@ void VersionWindow::BuildForm() {
     // Mouse moves over the bare background arrive without a button pressed.
     setMouseTracking(true);
 
-    productLabel = MakeLabel(this, "productLabel", Text(VersionForm::kProduct),
-                             MakeFont(labelFamily, 13, true), VersionForm::kProductDescription);
-    versionLabel = MakeLabel(this, "versionLabel", Text(VersionForm::kVersion),
-                             MakeFont(labelFamily, 12, true), VersionForm::kVersionDescription);
+    QWidget* controls[VersionForm::kControlCount];
+    for (int index = 0; index < VersionForm::kControlCount; ++index)
+        controls[index] = MakeControl(VersionForm::SpecOf(static_cast<Control>(index)), this);
+    auto label = [&](Control control) {
+        return static_cast<QLabel*>(controls[static_cast<int>(control)]);
+    };
+    iconLabel = label(Control::Icon);
+    productLabel = label(Control::Product);
+    versionLabel = label(Control::Version);
+    homepageLink = label(Control::HomepageLink);
+    descriptionLabel = label(Control::Description);
+    okButton = static_cast<QPushButton*>(controls[static_cast<int>(Control::OkButton)]);
+    const std::vector<Control> order = VersionForm::TabOrder();
+    for (std::size_t index = 1; index < order.size(); ++index)
+        setTabOrder(controls[static_cast<int>(order[index - 1])],
+                    controls[static_cast<int>(order[index])]);
 
-    okButton = new QPushButton(Text(VersionForm::kOk), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    okButton->setAccessibleDescription(Text(VersionForm::kOkDescription));
+    productLabel->setFont(MakeFont(labelFamily, 13, true));
+    versionLabel->setFont(MakeFont(labelFamily, 12, true));
     connect(okButton, &QPushButton::clicked, this, &VersionWindow::OnOk);
-
-    iconLabel = new QLabel(this);
-    iconLabel->setObjectName(QStringLiteral("iconLabel"));
-    iconLabel->setAlignment(Qt::AlignCenter);
-    iconLabel->setAccessibleName(Text(VersionForm::kIconName));
-    iconLabel->setAccessibleDescription(Text(VersionForm::kIconDescription));
-    iconLabel->setPixmap(ProgramIcon().pixmap(kIcon.size(), devicePixelRatioF()));
-
-    descriptionLabel = MakeLabel(this, "descriptionLabel", Text(VersionForm::kDescription), font(),
-                                 VersionForm::kDescriptionDescription);
+    iconLabel->setPixmap(ProgramIcon().pixmap(Place(Control::Icon).size(), devicePixelRatioF()));
+    descriptionLabel->setFont(font());
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     descriptionLabel->setAutoFillBackground(true);
 
     QFont linkFont = MakeFont(labelFamily, 12, false);
     linkFont.setUnderline(true);
-    const QString before = Text(VersionForm::kNoticeBeforeAddress);
-    const QString after = Text(VersionForm::kNoticeAfterAddress);
-    homepageLink = MakeLabel(this, "homepageLink", before + Unbroken(HomePage()) + after, linkFont,
-                             VersionForm::kHomepageDescription);
-    homepageLink->setAccessibleName(before + HomePage() + after);
+    homepageLink->setFont(linkFont);
+    homepageLink->setText(Text(VersionForm::kNoticeBeforeAddress) + Unbroken(HomePage()) +
+                          Text(VersionForm::kNoticeAfterAddress));
     homepageLink->setWordWrap(true);
     homepageLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette linkPalette = homepageLink->palette();
     linkPalette.setColor(QPalette::WindowText, ReadableLinkColour(linkPalette));
     homepageLink->setPalette(linkPalette);
-    // Reached with Tab after OK; Enter or Space opens it.
-    homepageLink->setFocusPolicy(Qt::StrongFocus);
+    // Reached with Tab after OK (a tab stop of the form); Enter or Space opens it.
     homepageLink->setContentsMargins(1, 1, 1, 1);
     homepageLink->setMouseTracking(true);
     homepageLink->installEventFilter(this);
@@ -186,39 +173,45 @@ void VersionWindow::BuildForm() {
 }
 
 void VersionWindow::PlaceControls() {
-    iconLabel->setGeometry(kIcon);
-    productLabel->move(kProduct);
+    const QRect iconBox = Place(Control::Icon);
+    const QPoint productAt = Place(Control::Product).topLeft();
+    const QPoint versionAt = Place(Control::Version).topLeft();
+    const QRect linkBox = Place(Control::HomepageLink);
+    const QRect descriptionBox = Place(Control::Description);
+    const QRect okBox = Place(Control::OkButton);
+    iconLabel->setGeometry(iconBox);
+    productLabel->move(productAt);
     productLabel->adjustSize();
-    versionLabel->move(kVersion);
+    versionLabel->move(versionAt);
     versionLabel->adjustSize();
 
     // The notice wraps at words; a word wider than the label (a long address)
     // widens it, and more lines than fit make it taller. Whatever lies below
     // moves down by as much, and the window grows with it.
-    const int linkWidth = qMax(
-        kHomepage.width(),
-        WrappedTextWidth(homepageLink->text(), homepageLink->font(), kHomepage.width() - 2) + 2);
-    const int linkHeight = qMax(kHomepage.height(), homepageLink->heightForWidth(linkWidth));
-    homepageLink->setGeometry(kHomepage.x(), kHomepage.y(), linkWidth, linkHeight);
-    int shift = linkHeight - kHomepage.height();
+    const int linkWidth =
+        qMax(linkBox.width(),
+             WrappedTextWidth(homepageLink->text(), homepageLink->font(), linkBox.width() - 2) + 2);
+    const int linkHeight = qMax(linkBox.height(), homepageLink->heightForWidth(linkWidth));
+    homepageLink->setGeometry(linkBox.x(), linkBox.y(), linkWidth, linkHeight);
+    int shift = linkHeight - linkBox.height();
 
     const int descriptionHeight =
-        qMax(kDescription.height(), descriptionLabel->heightForWidth(kDescription.width()));
-    descriptionLabel->setGeometry(kDescription.x(), kDescription.y() + shift, kDescription.width(),
-                                  descriptionHeight);
-    shift += descriptionHeight - kDescription.height();
+        qMax(descriptionBox.height(), descriptionLabel->heightForWidth(descriptionBox.width()));
+    descriptionLabel->setGeometry(descriptionBox.x(), descriptionBox.y() + shift,
+                                  descriptionBox.width(), descriptionHeight);
+    shift += descriptionHeight - descriptionBox.height();
 
-    const int clientWidth = std::max({kClientWidth, kHomepage.x() + linkWidth + kRightMargin,
+    const int clientWidth = std::max({kClientWidth, linkBox.x() + linkWidth + kRightMargin,
                                       productLabel->geometry().right() + 1 + kRightMargin,
                                       versionLabel->geometry().right() + 1 + kRightMargin});
     const int widen = clientWidth - kClientWidth;
     // The button as tall and wide as its style and font need, the window
     // as tall as the button needs.
-    const QSize button = okButton->sizeHint().expandedTo(kOkButton.size());
-    const int buttonRight = kOkButton.right() + widen;
-    okButton->setGeometry(buttonRight + 1 - button.width(), kOkButton.y() + shift, button.width(),
+    const QSize button = okButton->sizeHint().expandedTo(okBox.size());
+    const int buttonRight = okBox.right() + widen;
+    okButton->setGeometry(buttonRight + 1 - button.width(), okBox.y() + shift, button.width(),
                           button.height());
-    const int bottomMargin = kClientHeight - (kOkButton.y() + kOkButton.height());
+    const int bottomMargin = kClientHeight - (okBox.y() + okBox.height());
     setFixedSize(clientWidth,
                  std::max(kClientHeight + shift, okButton->geometry().bottom() + 1 + bottomMargin));
 }

@@ -1,11 +1,81 @@
 #include "win32/Controls.h"
 
-HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id,
-                 HFONT font) {
-    HWND control = CreateWindowExW(0, kind, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+#include <string>
+
+#include "platform/windows/WideText.h"
+#include "win32/Accessibility.h"
+
+using FormTable::ControlKind;
+
+namespace {
+
+// The window class of a control of `kind`.
+const wchar_t* ClassOf(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Label:
+        case ControlKind::Icon:
+            return L"STATIC";
+        case ControlKind::LineEdit:
+        case ControlKind::TextBox:
+            return L"EDIT";
+        default:
+            return L"BUTTON";
+    }
+}
+
+// The style of a control of `row`'s kind.
+DWORD StyleOf(const FormTable::Row& row) {
+    switch (row.kind) {
+        case ControlKind::Label:
+            // A text with a mnemonic shows it; any other is shown as it is.
+            return FormTable::Mnemonic(row.text) ? SS_LEFT : SS_NOPREFIX;
+        case ControlKind::Icon:
+            return SS_ICON | SS_CENTERIMAGE;
+        case ControlKind::CheckBox:
+            return BS_AUTOCHECKBOX;
+        case ControlKind::GroupBox:
+            return BS_GROUPBOX;
+        case ControlKind::RadioButton:
+            // The first item, the tab stop, starts the group.
+            return BS_AUTORADIOBUTTON | (row.tabStop ? WS_GROUP : 0);
+        case ControlKind::LineEdit:
+            return WS_BORDER | ES_AUTOHSCROLL;
+        case ControlKind::TextBox:
+            return WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
+        case ControlKind::Button:
+            return row.isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        case ControlKind::Link:
+            return BS_OWNERDRAW;  // drawn by its window, as a link
+    }
+    return 0;
+}
+
+// `row`'s text, with Windows' line ends in a text box.
+std::wstring TextOf(const FormTable::Row& row) {
+    const std::wstring text = WideFromUtf8(row.text);
+    if (row.kind != ControlKind::TextBox) return text;
+    std::wstring lines;
+    for (wchar_t c : text) {
+        if (c == L'\n') lines += L'\r';
+        lines += c;
+    }
+    return lines;
+}
+
+}  // namespace
+
+HWND MakeControl(HWND parent, const FormTable::Row& row, int id, HFONT font, DWORD style) {
+    const DWORD extended = row.kind == ControlKind::TextBox ? WS_EX_CLIENTEDGE : 0;
+    style |= WS_CHILD | WS_VISIBLE | StyleOf(row) | (row.tabStop ? WS_TABSTOP : 0);
+    HWND control = CreateWindowExW(extended, ClassOf(row.kind), TextOf(row).c_str(), style,
+                                   row.place.x, row.place.y, row.place.width, row.place.height,
                                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleW(nullptr), nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
+    if (*row.accessibleName || *row.accessibleDescription)
+        NameForAssistiveTechnology(control, WideFromUtf8(row.accessibleName),
+                                   WideFromUtf8(row.accessibleDescription));
     return control;
 }
 

@@ -3,12 +3,14 @@
 #include <windows.h>
 
 #include <functional>
-#include <string>
 
-/// A visible child control of `parent`: of the window class `kind`, with
-/// `text`, `style`, the id `id` and `font`; placed once the form is fitted.
-HWND MakeControl(HWND parent, const wchar_t* kind, const std::wstring& text, DWORD style, int id,
-                 HFONT font);
+#include "window/FormTable.h"
+
+/// The visible child control of `parent` for `row` of a form: of the row's
+/// kind, with its text, check, tab stop, names for assistive technology and
+/// place as designed, a default button if it is one; with the id `id` and
+/// `font`. `style` adds what the window wants beyond the kind's own style.
+HWND MakeControl(HWND parent, const FormTable::Row& row, int id, HFONT font, DWORD style = 0);
 
 /// Shows `dialog` as the modal window of `owner` and handles messages until
 /// `open` turns false: the owner is disabled meanwhile, Tab and the arrows

@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "platform/windows/WideText.h"
-#include "win32/Accessibility.h"
 #include "win32/Controls.h"
 #include "win32/Fonts.h"
 #include "win32/MainWindow.h"
 
+using FormTable::ControlKind;
 using WindowForm::Control;
-using WindowForm::ControlKind;
 
 namespace {
 
@@ -26,38 +25,6 @@ void AddToolTip(HWND tips, HWND owner, HWND control, std::wstring& text) {
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = text.data();
     SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-}
-
-// The window class and style of a control of `row`'s kind.
-const wchar_t* ClassOf(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::Label:
-            return L"STATIC";
-        case ControlKind::LineEdit:
-            return L"EDIT";
-        default:
-            return L"BUTTON";
-    }
-}
-
-DWORD StyleOf(const WindowForm::ControlSpec& row) {
-    // Each tab stop starts a group of its own, which ends the items' group.
-    const DWORD tabStop = row.tabStop ? WS_TABSTOP | WS_GROUP : 0;
-    switch (row.kind) {
-        case ControlKind::Label:
-            // Notified of the mouse, for the tool tips.
-            return SS_CENTER | SS_NOPREFIX | SS_NOTIFY;
-        case ControlKind::CheckBox:
-            return BS_AUTOCHECKBOX | tabStop;
-        case ControlKind::GroupBox:
-            return BS_GROUPBOX;
-        case ControlKind::RadioButton:
-            // The first item starts the group, which is one tab stop.
-            return BS_AUTORADIOBUTTON | tabStop;
-        case ControlKind::LineEdit:
-            return WS_BORDER | ES_AUTOHSCROLL | tabStop;
-    }
-    return 0;
 }
 
 }  // namespace
@@ -112,19 +79,21 @@ void MainWindow::BuildControls() {
     toolTips = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, 0, 0, 0, 0,
                                window, nullptr, GetModuleHandleW(nullptr), nullptr);
     for (int index = 0; index < WindowForm::kControlCount; ++index) {
-        const WindowForm::ControlSpec& row = WindowForm::SpecOf(static_cast<Control>(index));
+        const FormTable::Row& row = WindowForm::SpecOf(static_cast<Control>(index));
         const bool edit = row.kind == ControlKind::LineEdit;
-        HWND control = MakeControl(window, ClassOf(row.kind), WideFromUtf8(row.text), StyleOf(row),
-                                   kFirstControlId + index, edit ? separatorFont : font);
-        const WindowForm::Rect place = Scaled(row.rect);
+        // The labels are centred and hear the mouse, for the tool tips; each
+        // tab stop starts a group of its own, which ends the items' group.
+        const DWORD style = row.kind == ControlKind::Label ? SS_CENTER | SS_NOTIFY
+                            : row.tabStop                  ? WS_GROUP
+                                                           : 0;
+        HWND control =
+            MakeControl(window, row, kFirstControlId + index, edit ? separatorFont : font, style);
+        const WindowForm::Rect place = Scaled(row.place);
         MoveWindow(control, place.x, place.y, place.width, place.height, FALSE);
-        if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
         if (*row.toolTip) {
             toolTipTexts[index] = WideFromUtf8(row.toolTip);
             AddToolTip(toolTips, window, control, toolTipTexts[index]);
         }
-        NameForAssistiveTechnology(control, WideFromUtf8(row.accessibleName),
-                                   WideFromUtf8(row.accessibleDescription));
         controls[index] = control;
     }
     // The reason's tool tip holds the whole reason once there is one.
@@ -156,20 +125,20 @@ void MainWindow::FitTextsToFont() {
     const int lineHeight = static_cast<int>(TextExtent(font, L"あ").cy);
     int clientWidth = Scaled(WindowForm::kClientWidth);
     int clientHeight = Scaled(WindowForm::kClientHeight);
-    const Rect label = Scaled(WindowForm::SpecOf(Control::StatusLabel).rect);
+    const Rect label = Scaled(WindowForm::SpecOf(Control::StatusLabel).place);
     place(Control::StatusLabel, label.x, label.y, label.width, label.height);
     // The reason takes the status label's lines below its first.
     place(Control::ReasonLabel, label.x, label.y + lineHeight, label.width, 2 * lineHeight);
-    const Rect check = Scaled(WindowForm::SpecOf(Control::HtmlOnlyBox).rect);
+    const Rect check = Scaled(WindowForm::SpecOf(Control::HtmlOnlyBox).place);
     const int checkWidth = std::max(check.width, textWidth(Control::HtmlOnlyBox));
     place(Control::HtmlOnlyBox, check.x, check.y, checkWidth,
           std::max(check.height, lineHeight + Scaled(4)));
     clientWidth = std::max(clientWidth, check.x + checkWidth + Scaled(8));
 
     // The items share the group's room below its caption evenly.
-    const Rect group = Scaled(WindowForm::SpecOf(Control::LayoutGroup).rect);
-    const Rect firstItem = Scaled(WindowForm::SpecOf(WindowForm::LayoutItem(0)).rect);
-    const Rect edit = Scaled(WindowForm::SpecOf(Control::SeparatorEdit).rect);
+    const Rect group = Scaled(WindowForm::SpecOf(Control::LayoutGroup).place);
+    const Rect firstItem = Scaled(WindowForm::SpecOf(WindowForm::LayoutItem(0)).place);
+    const Rect edit = Scaled(WindowForm::SpecOf(Control::SeparatorEdit).place);
     const int itemHeight = std::max(firstItem.height, lineHeight + Scaled(4));
     const int captionRoom = lineHeight;
     const int groupHeight =

@@ -6,8 +6,8 @@
 #include "win32/Controls.h"
 #include "win32/Fonts.h"
 
+using FormTable::ControlKind;
 using SettingsForm::Control;
-using SettingsForm::ControlKind;
 
 namespace {
 
@@ -18,16 +18,6 @@ int IdOf(Control control) {
     if (control == Control::OkButton) return IDOK;
     if (control == Control::CancelButton) return IDCANCEL;
     return kFirstId + static_cast<int>(control);
-}
-
-// The text box's text with Windows' line ends, and back.
-std::wstring WithCrLf(const std::string& text) {
-    std::wstring wide;
-    for (wchar_t c : WideFromUtf8(text)) {
-        if (c == L'\n') wide += L'\r';
-        wide += c;
-    }
-    return wide;
 }
 
 }  // namespace
@@ -63,16 +53,6 @@ bool SettingsWindow::ShowModal() {
 }
 
 void SettingsWindow::BuildControls() {
-    bool firstOfGroup[SettingsForm::kControlCount] = {};
-    Control lastGroup = Control::Count;
-    for (int index = 0; index < SettingsForm::kControlCount; ++index) {
-        const Control control = static_cast<Control>(index);
-        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
-        if (row.kind == ControlKind::RadioButton && row.group != lastGroup) {
-            firstOfGroup[index] = true;
-            lastGroup = row.group;
-        }
-    }
     // The tab stops are made in tab order, so that Tab and the dialog keys
     // go through them in that order; the rest after them.
     std::vector<Control> order = SettingsForm::TabOrder();
@@ -92,49 +72,13 @@ void SettingsWindow::BuildControls() {
         }
         if (!listed) order.push_back(control);
     }
+    const std::string patterns = SettingsForm::PatternsText(choices);
     for (Control control : order) {
-        const int index = static_cast<int>(control);
-        const SettingsForm::ControlSpec& row = SettingsForm::SpecOf(control);
-        const wchar_t* kind = L"BUTTON";
-        DWORD style = WS_CHILD | WS_VISIBLE;
-        DWORD extended = 0;
-        std::wstring text = WideFromUtf8(row.text);
-        switch (row.kind) {
-            case ControlKind::Label:
-                kind = L"STATIC";
-                break;
-            case ControlKind::TextBox:
-                kind = L"EDIT";
-                style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
-                extended = WS_EX_CLIENTEDGE;
-                text = WithCrLf(SettingsForm::PatternsText(choices));
-                break;
-            case ControlKind::CheckBox:
-                style |= WS_TABSTOP | BS_AUTOCHECKBOX;
-                break;
-            case ControlKind::GroupBox:
-                style |= BS_GROUPBOX;
-                break;
-            case ControlKind::RadioButton:
-                style |= BS_AUTORADIOBUTTON;
-                if (firstOfGroup[index]) style |= WS_GROUP | WS_TABSTOP;
-                break;
-            case ControlKind::Button:
-                style |= WS_TABSTOP | WS_GROUP |
-                         (control == Control::OkButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-                break;
-        }
-        HWND made = CreateWindowExW(extended, kind, text.c_str(), style, row.rect.x, row.rect.y,
-                                    row.rect.width, row.rect.height, window,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IdOf(control))),
-                                    GetModuleHandleW(nullptr), nullptr);
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        if (row.kind == ControlKind::CheckBox || row.kind == ControlKind::RadioButton) {
-            SendMessageW(made, BM_SETCHECK,
-                         SettingsForm::CheckedFor(control, choices) ? BST_CHECKED : BST_UNCHECKED,
-                         0);
-        }
-        controls[index] = made;
+        // The buttons each start a group, which ends the last items'.
+        const bool button = SettingsForm::SpecOf(control).kind == ControlKind::Button;
+        controls[static_cast<int>(control)] =
+            MakeControl(window, SettingsForm::RowShowing(control, choices, patterns), IdOf(control),
+                        font, button ? WS_GROUP : 0);
     }
     SetFocus(controls[static_cast<int>(Control::ExcludeEdit)]);
 }

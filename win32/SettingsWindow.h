@@ -21,13 +21,13 @@ class SettingsWindow : private SettingsForm::Controls {
     const ContentsSettings& Choices() const { return choices; }
 
   private:
+    bool IsChecked(SettingsForm::Control control) const override;
+    std::string TypedText(SettingsForm::Control control) const override;
     template <typename Owner>
     friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildControls();
     void Accept();
-    bool IsChecked(SettingsForm::Control control) const override;
-    std::string TypedText(SettingsForm::Control control) const override;
 
     HWND owner;
     HWND window = nullptr;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/windows/WideText.h"
-#include "win32/Accessibility.h"
 #include "win32/Controls.h"
 #include "win32/Desktop.h"
 #include "win32/Fonts.h"
@@ -16,22 +15,18 @@ namespace {
 constexpr wchar_t kClassName[] = L"ZelkatVersionWindow";
 constexpr int kLinkId = 301;
 
+using VersionForm::Control;
 using VersionForm::kClientHeight;
 using VersionForm::kClientWidth;
 
-constexpr RECT ToRect(const WindowForm::Rect& rect) {
-    return {rect.x, rect.y, rect.Right(), rect.Bottom()};
+RECT Place(Control control) {
+    const FormTable::Rect& place = VersionForm::SpecOf(control).place;
+    return {place.x, place.y, place.Right(), place.Bottom()};
 }
-constexpr RECT kIcon = ToRect(VersionForm::kIconRect);
-constexpr POINT kProduct = {VersionForm::kProductRect.x, VersionForm::kProductRect.y};
-constexpr POINT kVersion = {VersionForm::kVersionRect.x, VersionForm::kVersionRect.y};
-constexpr RECT kHomepage = ToRect(VersionForm::kHomepageRect);
-constexpr RECT kDescription = ToRect(VersionForm::kDescriptionRect);
-constexpr RECT kOkButton = ToRect(VersionForm::kOkRect);
 
-std::wstring HomepageNotice() {
-    return WideFromUtf8(std::string(VersionForm::kNoticeBeforeAddress) + VersionForm::kHomepage +
-                        VersionForm::kNoticeAfterAddress);
+int IdOf(Control control) {
+    if (control == Control::HomepageLink) return kLinkId;
+    return control == Control::OkButton ? IDOK : 0;
 }
 
 // The notice in two parts: the words before the address, which wrap, and
@@ -61,8 +56,9 @@ COLORREF LinkColour() {
     return GetSysColor(COLOR_BTNTEXT);
 }
 
-void Describe(HWND control, const char* name, const char* description) {
-    NameForAssistiveTechnology(control, WideFromUtf8(name), WideFromUtf8(description));
+// The size of `control`'s text in `font`, on one line.
+SIZE TextOf(HFONT font, Control control) {
+    return TextExtent(font, WideFromUtf8(VersionForm::SpecOf(control).text).c_str());
 }
 
 // The height `text` takes in `font` when wrapped at words into `width` pixels.
@@ -125,35 +121,49 @@ void VersionWindow::ShowModal() {
     });
 }
 
+HFONT VersionWindow::FontOf(Control control) const {
+    switch (control) {
+        case Control::Product:
+            return productFont;
+        case Control::Version:
+            return versionFont;
+        case Control::HomepageLink:
+            return linkFont;
+        default:
+            return windowFont;
+    }
+}
+
 SIZE VersionWindow::BuildControls() {
-    HWND iconLabel = MakeControl(window, L"STATIC", L"", SS_ICON | SS_CENTERIMAGE, 0, windowFont);
+    // Made in the order that Tab and assistive technology follow among
+    // siblings: the icon and the texts from the top, OK last.
+    HWND controls[VersionForm::kControlCount];
+    for (Control control : {Control::Icon, Control::Product, Control::Version,
+                            Control::HomepageLink, Control::Description, Control::OkButton}) {
+        controls[static_cast<int>(control)] =
+            MakeControl(window, VersionForm::SpecOf(control), IdOf(control), FontOf(control));
+    }
+    auto handle = [&](Control control) { return controls[static_cast<int>(control)]; };
+    HWND iconLabel = handle(Control::Icon);
     SendMessageW(iconLabel, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-    Describe(iconLabel, VersionForm::kIconName, VersionForm::kIconDescription);
-    const RECT iconBox = Scaled(kIcon);
+    const RECT iconBox = Scaled(Place(Control::Icon));
     MoveWindow(iconLabel, iconBox.left, iconBox.top, iconBox.right - iconBox.left,
                iconBox.bottom - iconBox.top, FALSE);
 
-    const std::wstring version = WideFromUtf8(VersionForm::kVersion);
-    const std::wstring product = WideFromUtf8(VersionForm::kProduct);
-    HWND productLabel = MakeControl(window, L"STATIC", product, SS_NOPREFIX, 0, productFont);
-    const SIZE productSize = TextExtent(productFont, product.c_str());
-    MoveWindow(productLabel, Scaled(kProduct.x), Scaled(kProduct.y), productSize.cx, productSize.cy,
+    const RECT product = Scaled(Place(Control::Product));
+    const RECT version = Scaled(Place(Control::Version));
+    const SIZE productSize = TextOf(productFont, Control::Product);
+    MoveWindow(handle(Control::Product), product.left, product.top, productSize.cx, productSize.cy,
                FALSE);
-    Describe(productLabel, "", VersionForm::kProductDescription);
-    HWND versionLabel = MakeControl(window, L"STATIC", version, SS_NOPREFIX, 0, versionFont);
-    const SIZE versionSize = TextExtent(versionFont, version.c_str());
-    MoveWindow(versionLabel, Scaled(kVersion.x), Scaled(kVersion.y), versionSize.cx, versionSize.cy,
+    const SIZE versionSize = TextOf(versionFont, Control::Version);
+    MoveWindow(handle(Control::Version), version.left, version.top, versionSize.cx, versionSize.cy,
                FALSE);
-    Describe(versionLabel, "", VersionForm::kVersionDescription);
 
     // The notice wraps at words; more lines than fit make it taller, and
     // whatever lies below moves down by as much. A button that draws itself
     // as a link, so that Tab reaches it.
-    const std::wstring notice = HomepageNotice();
-    homepageLink =
-        MakeControl(window, L"BUTTON", notice, BS_OWNERDRAW | WS_TABSTOP, kLinkId, linkFont);
-    Describe(homepageLink, "", VersionForm::kHomepageDescription);
-    const RECT homepage = Scaled(kHomepage);
+    homepageLink = handle(Control::HomepageLink);
+    const RECT homepage = Scaled(Place(Control::HomepageLink));
     // The address's line is never broken: the link is at least as wide.
     const SIZE address = TextExtent(linkFont, NoticeAddress().c_str());
     const int linkWidth = std::max<int>(homepage.right - homepage.left, address.cx + Scaled(2));
@@ -163,29 +173,24 @@ SIZE VersionWindow::BuildControls() {
     MoveWindow(homepageLink, homepage.left, homepage.top, linkWidth, linkHeight, FALSE);
     int shift = linkHeight - (homepage.bottom - homepage.top);
 
-    const std::wstring description = WideFromUtf8(VersionForm::kDescription);
-    HWND descriptionLabel =
-        MakeControl(window, L"STATIC", description, SS_NOPREFIX | SS_LEFT, 0, windowFont);
-    const RECT descriptionBox = Scaled(kDescription);
+    const std::wstring description = WideFromUtf8(VersionForm::SpecOf(Control::Description).text);
+    const RECT descriptionBox = Scaled(Place(Control::Description));
     const int descriptionWidth = descriptionBox.right - descriptionBox.left;
     const int descriptionHeight =
         std::max<int>(descriptionBox.bottom - descriptionBox.top,
                       WrappedHeight(windowFont, description, descriptionWidth));
-    MoveWindow(descriptionLabel, descriptionBox.left, descriptionBox.top + shift, descriptionWidth,
-               descriptionHeight, FALSE);
-    Describe(descriptionLabel, "", VersionForm::kDescriptionDescription);
+    MoveWindow(handle(Control::Description), descriptionBox.left, descriptionBox.top + shift,
+               descriptionWidth, descriptionHeight, FALSE);
     shift += descriptionHeight - (descriptionBox.bottom - descriptionBox.top);
 
     const int margin = Scaled(VersionForm::kRightMargin);
     const int clientWidth = std::max<int>({Scaled(kClientWidth), homepage.left + linkWidth + margin,
-                                           Scaled(kProduct.x) + productSize.cx + margin,
-                                           Scaled(kVersion.x) + versionSize.cx + margin});
+                                           product.left + productSize.cx + margin,
+                                           version.left + versionSize.cx + margin});
     const int widen = clientWidth - Scaled(kClientWidth);
-    HWND okButton = MakeControl(window, L"BUTTON", WideFromUtf8(VersionForm::kOk),
-                                BS_DEFPUSHBUTTON | WS_TABSTOP, IDOK, windowFont);
-    Describe(okButton, "", VersionForm::kOkDescription);
+    HWND okButton = handle(Control::OkButton);
     // As tall as the font needs, and the window as tall as the button.
-    const RECT ok = Scaled(kOkButton);
+    const RECT ok = Scaled(Place(Control::OkButton));
     const int buttonHeight =
         std::max<int>(ok.bottom - ok.top, TextExtent(windowFont, L"OK").cy + Scaled(10));
     MoveWindow(okButton, ok.left + widen, ok.top + shift, ok.right - ok.left, buttonHeight, FALSE);

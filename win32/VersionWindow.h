@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "window/VersionForm.h"
+
 /// The version window of the Windows build: product name, version, icon, a
 /// sentence on the tool and the copyright notice, which links to the web
 /// page (opened only for http and https addresses). Shown modally over the
@@ -25,6 +27,8 @@ class VersionWindow {
     /// Makes the controls, laid out for the fonts and the monitor's scale;
     /// the size the window's inside needs.
     SIZE BuildControls();
+    /// The font of `control`, for the monitor's scale.
+    HFONT FontOf(VersionForm::Control control) const;
     void CentreOnOwner(SIZE client);
     /// Sets the window's size for an inside of `client`, at `x`, `y`.
     void PlaceAt(int x, int y, SIZE client);

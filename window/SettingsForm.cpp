@@ -6,53 +6,36 @@ namespace SettingsForm {
 
 namespace {
 
-constexpr Control kNoGroup = Control::Count;
+using FormTable::ControlKind;
+using FormTable::kNoGroup;
 
-const ControlSpec kSpecs[kControlCount] = {
-    {ControlKind::Label,
-     "excludeLabel",
-     "除外する名前(&E)　1行に1つ。* ? [...] が使えます",
-     {8, 8, 304, 16},
-     kNoGroup},
-    {ControlKind::TextBox, "excludeEdit", "", {8, 26, 304, 72}, kNoGroup},
-    {ControlKind::CheckBox,
-     "hiddenBox",
-     "隠しファイル・フォルダを除外する(&H)",
-     {8, 104, 304, 18},
-     kNoGroup},
-    {ControlKind::GroupBox, "orderGroup", "並び順", {8, 128, 304, 64}, kNoGroup},
-    {ControlKind::RadioButton,
-     "ntfsOrderItem",
-     "NTFSの順(&N)",
-     {16, 146, 288, 18},
-     Control::OrderGroup},
-    {ControlKind::RadioButton,
-     "naturalOrderItem",
-     "数字を数の大きさで並べる(&A)",
-     {16, 166, 288, 18},
-     Control::OrderGroup},
-    {ControlKind::CheckBox,
-     "foldersFirstBox",
-     "フォルダを先に並べる(&F)",
-     {8, 198, 304, 18},
-     kNoGroup},
-    {ControlKind::GroupBox, "charsetGroup", "文字コード", {8, 222, 148, 64}, kNoGroup},
-    {ControlKind::RadioButton,
-     "shiftJisItem",
-     "Shift_JIS(&S)",
-     {16, 240, 132, 18},
-     Control::CharsetGroup},
-    {ControlKind::RadioButton, "utf8Item", "UTF-8(&U)", {16, 260, 132, 18}, Control::CharsetGroup},
-    {ControlKind::GroupBox, "pageGroup", "ページの形式", {164, 222, 148, 64}, kNoGroup},
-    {ControlKind::RadioButton,
-     "classicItem",
-     "従来の形式(&C)",
-     {172, 240, 132, 18},
-     Control::PageGroup},
-    {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, Control::PageGroup},
-    {ControlKind::Button, "okButton", "OK", {152, 284, 76, 24}, kNoGroup},
-    {ControlKind::Button, "cancelButton", "キャンセル", {236, 284, 76, 24}, kNoGroup},
+constexpr int kOrder = static_cast<int>(Control::OrderGroup);
+constexpr int kCharset = static_cast<int>(Control::CharsetGroup);
+constexpr int kPage = static_cast<int>(Control::PageGroup);
+
+// In the order of Control. None has a name or a description of its own:
+// each is called by its text, the patterns' box by its label.
+// clang-format off
+constexpr FormTable::Row kRows[kControlCount] = {
+    // kind, name, text, place, tab stop, group
+    {ControlKind::Label, "excludeLabel", "除外する名前(&E)　1行に1つ。* ? [...] が使えます", {8, 8, 304, 16}},
+    {ControlKind::TextBox, "excludeEdit", "", {8, 26, 304, 72}, true},
+    {ControlKind::CheckBox, "hiddenBox", "隠しファイル・フォルダを除外する(&H)", {8, 104, 304, 18}, true},
+    {ControlKind::GroupBox, "orderGroup", "並び順", {8, 128, 304, 64}},
+    {ControlKind::RadioButton, "ntfsOrderItem", "NTFSの順(&N)", {16, 146, 288, 18}, true, kOrder},
+    {ControlKind::RadioButton, "naturalOrderItem", "数字を数の大きさで並べる(&A)", {16, 166, 288, 18}, false, kOrder},
+    {ControlKind::CheckBox, "foldersFirstBox", "フォルダを先に並べる(&F)", {8, 198, 304, 18}, true},
+    {ControlKind::GroupBox, "charsetGroup", "文字コード", {8, 222, 148, 64}},
+    {ControlKind::RadioButton, "shiftJisItem", "Shift_JIS(&S)", {16, 240, 132, 18}, true, kCharset},
+    {ControlKind::RadioButton, "utf8Item", "UTF-8(&U)", {16, 260, 132, 18}, false, kCharset},
+    {ControlKind::GroupBox, "pageGroup", "ページの形式", {164, 222, 148, 64}},
+    {ControlKind::RadioButton, "classicItem", "従来の形式(&C)", {172, 240, 132, 18}, true, kPage},
+    {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, false, kPage},
+    // ... names, tool tip, what a run disables, checked, the default button
+    {ControlKind::Button, "okButton", "OK", {152, 284, 76, 24}, true, kNoGroup, "", "", "", false, false, true},
+    {ControlKind::Button, "cancelButton", "キャンセル", {236, 284, 76, 24}, true},
 };
+// clang-format on
 
 std::string BadPatternMessage(const std::string& pattern) {
     return "「" + pattern +
@@ -61,7 +44,7 @@ std::string BadPatternMessage(const std::string& pattern) {
 
 }  // namespace
 
-const ControlSpec& SpecOf(Control control) { return kSpecs[static_cast<int>(control)]; }
+const FormTable::Row& SpecOf(Control control) { return kRows[static_cast<int>(control)]; }
 
 std::vector<Control> TabOrder() {
     return {Control::ExcludeEdit,     Control::HiddenBox,    Control::NtfsOrderItem,
@@ -99,6 +82,14 @@ std::string PatternsText(const ContentsSettings& settings) {
         text += pattern;
     }
     return text;
+}
+
+FormTable::Row RowShowing(Control control, const ContentsSettings& settings,
+                          const std::string& patterns) {
+    FormTable::Row row = SpecOf(control);
+    row.checked = CheckedFor(control, settings);
+    if (row.kind == ControlKind::TextBox) row.text = patterns.c_str();
+    return row;
 }
 
 bool ReadChoices(const Controls& controls, ContentsSettings& settings, std::string& message) {

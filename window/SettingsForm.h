@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "contents/ContentsPageWriter.h"
+#include "window/FormTable.h"
 
 /// The settings window's form as data, the same for every toolkit: its
 /// title, controls, texts (UTF-8), places (pixels of the client area, for a
@@ -12,9 +13,7 @@
 /// and form). The main window opens it from its menu.
 namespace SettingsForm {
 
-struct Rect {
-    int x, y, width, height;
-};
+using FormTable::Rect;
 
 inline const char* const kTitle = "設定";
 inline constexpr int kClientWidth = 320;
@@ -43,18 +42,8 @@ enum class Control {
 };
 inline constexpr int kControlCount = static_cast<int>(Control::Count);
 
-enum class ControlKind { Label, TextBox, CheckBox, GroupBox, RadioButton, Button };
-
-struct ControlSpec {
-    ControlKind kind;
-    const char* name;  ///< the toolkit's object name
-    const char* text;  ///< with "&" before the mnemonic
-    Rect rect;         ///< in the client area, also for a group's items
-    Control group;     ///< a radio button's group box; Control::Count for none
-};
-
 /// The control `control` of the form.
-const ControlSpec& SpecOf(Control control);
+const FormTable::Row& SpecOf(Control control);
 
 /// The order in which Tab goes through the controls that take the focus
 /// (the items of a group as one stop).
@@ -75,6 +64,12 @@ bool CheckedFor(Control control, const ContentsSettings& settings);
 
 /// The text of the patterns' box for `settings`: one pattern a line.
 std::string PatternsText(const ContentsSettings& settings);
+
+/// The row of `control` as it shows `settings`: a check box or radio button
+/// checked as CheckedFor says, the patterns' box holding `patterns` (their
+/// PatternsText, which must outlive the row).
+FormTable::Row RowShowing(Control control, const ContentsSettings& settings,
+                          const std::string& patterns);
 
 /// Reads the choices as `controls` show them into `settings` (its other
 /// settings stay). False, with a message to show (and `settings` as it

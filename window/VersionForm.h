@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "window/FormTable.h"
 #include "window/WindowForm.h"
 
 /// The version window's form as data, the same for every toolkit: texts
@@ -7,38 +10,50 @@
 /// only grows it when the notice (a build setting) would otherwise be cut.
 namespace VersionForm {
 
-using WindowForm::Rect;
+using FormTable::Rect;
 
 inline const char* const kTitle = "バージョン情報";
-inline const char* const kProduct = WindowForm::kProgramName;
-inline const char* const kVersion = "version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")";
-inline const char* const kDescription =
-    "既存のHTMLファイルやその他ファイルから簡単にリンク付きの目次HTMLファイルを生成するツール";
+inline const char* const kHomepage = ZELKAT_HOMEPAGE;
 /// The copyright notice and, in brackets after a wide space, the web address it links to.
 inline const char* const kNoticeBeforeAddress = ZELKAT_COPYRIGHT "　(";
 inline const char* const kNoticeAfterAddress = ")";
-inline const char* const kHomepage = ZELKAT_HOMEPAGE;
-inline const char* const kOk = "OK";
-
-/// What assistive technology calls the controls that show no text of their
-/// own, and what each control is for.
-inline const char* const kIconName = "Zelkatのアイコン";
-inline const char* const kIconDescription = "プログラムのアイコン";
-inline const char* const kProductDescription = "プログラムの名前";
-inline const char* const kVersionDescription = "版と公開日";
-inline const char* const kDescriptionDescription = "このプログラムについて";
-inline const char* const kHomepageDescription = "EnterキーかSpaceキーでウェブページを開く";
-inline const char* const kOkDescription = "バージョン情報を閉じる";
+inline const char* const kNotice = ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")";
 
 inline constexpr int kClientWidth = 304;
 inline constexpr int kClientHeight = 189;
-inline constexpr Rect kIconRect = {8, 16, 64, 64};
-inline constexpr Rect kProductRect = {88, 16, 0, 0};  ///< sized to its text
-inline constexpr Rect kVersionRect = {88, 40, 0, 0};  ///< sized to its text
-inline constexpr Rect kHomepageRect = {88, 64, 185, 25};
-inline constexpr Rect kDescriptionRect = {32, 104, 257, 41};
-inline constexpr Rect kOkRect = {224, 160, 75, 25};
 /// The room kept right of a text that widens the window.
 inline constexpr int kRightMargin = 8;
+
+/// The controls, in the order they are made; Count is how many there are.
+enum class Control { Product, Version, OkButton, Icon, Description, HomepageLink, Count };
+inline constexpr int kControlCount = static_cast<int>(Control::Count);
+
+/// In the order of Control. The labels of the product and the version are
+/// sized to their texts.
+// clang-format off
+inline const FormTable::Row kRows[kControlCount] = {
+    // kind, name, text, place, tab stop, group; the names for assistive
+    // technology, tool tip, what a run disables, checked, the default button
+    {FormTable::ControlKind::Label, "productLabel", WindowForm::kProgramName, {88, 16, 0, 0}, false,
+     FormTable::kNoGroup, "", "プログラムの名前"},
+    {FormTable::ControlKind::Label, "versionLabel", "version " ZELKAT_VERSION " (" ZELKAT_RELEASE_DATE ")",
+     {88, 40, 0, 0}, false, FormTable::kNoGroup, "", "版と公開日"},
+    {FormTable::ControlKind::Button, "okButton", "OK", {224, 160, 75, 25}, true, FormTable::kNoGroup,
+     "", "バージョン情報を閉じる", "", false, false, true},
+    {FormTable::ControlKind::Icon, "iconLabel", "", {8, 16, 64, 64}, false, FormTable::kNoGroup,
+     "Zelkatのアイコン", "プログラムのアイコン"},
+    {FormTable::ControlKind::Label, "descriptionLabel",
+     "既存のHTMLファイルやその他ファイルから簡単にリンク付きの目次HTMLファイルを生成するツール",
+     {32, 104, 257, 41}, false, FormTable::kNoGroup, "", "このプログラムについて"},
+    {FormTable::ControlKind::Link, "homepageLink", kNotice, {88, 64, 185, 25}, true, FormTable::kNoGroup,
+     kNotice, "EnterキーかSpaceキーでウェブページを開く"},
+};
+// clang-format on
+
+/// The control `control` of the form.
+inline const FormTable::Row& SpecOf(Control control) { return kRows[static_cast<int>(control)]; }
+
+/// The order in which Tab goes through the controls that take the focus.
+inline std::vector<Control> TabOrder() { return {Control::OkButton, Control::HomepageLink}; }
 
 }  // namespace VersionForm

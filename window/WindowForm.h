@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "contents/ContentsSettings.h"
+#include "window/FormTable.h"
 
 /// The main window's form as data, the same for every toolkit: its title,
 /// menus, controls, texts (UTF-8), places as designed (pixels of the
@@ -12,11 +13,7 @@
 /// when its font makes a text wider than designed.
 namespace WindowForm {
 
-struct Rect {
-    int x, y, width, height;
-    constexpr int Right() const { return x + width; }
-    constexpr int Bottom() const { return y + height; }
-};
+using FormTable::Rect;
 
 /// The program's name: the caption of its message boxes.
 inline const char* const kProgramName = "Zelkat";
@@ -80,32 +77,12 @@ inline constexpr Control LayoutItem(int layout) {
     return static_cast<Control>(static_cast<int>(Control::LayoutItem) + layout);
 }
 
-enum class ControlKind { Label, CheckBox, GroupBox, RadioButton, LineEdit };
-
-struct ControlSpec {
-    ControlKind kind;
-    std::string name;     ///< the toolkit's object name
-    const char* text;     ///< with "(&X)" after it for the mnemonic Alt+X
-    const char* toolTip;  ///< empty for none
-    /// What assistive technology calls the control: its text without the
-    /// mnemonic; empty for a label, which is called by what it shows.
-    const char* accessibleName;
-    const char* accessibleDescription;  ///< what the control is for
-    Rect rect;                          ///< in the client area, also for the group's items
-    bool checked;                       ///< a check box or radio button at the start
-    bool tabStop;                       ///< reached with Tab (the items of a group as one stop)
-    bool disabledWhileRunning;
-};
-
 /// The control `control` of the form.
-const ControlSpec& SpecOf(Control control);
+const FormTable::Row& SpecOf(Control control);
 
 /// The order in which Tab goes through the controls (of which only the tab
 /// stops take the focus): the layout's items, the check box, the separator.
 std::vector<Control> TabOrder();
-
-/// The key that goes with Alt for `text`'s mnemonic ("(&F)" gives 'F'); 0 for none.
-char Mnemonic(const char* text);
 
 /// The label's text at the start, before any run.
 inline const char* const kGreeting =
