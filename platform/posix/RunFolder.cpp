@@ -35,6 +35,8 @@ Result<RunTarget> ResolveGivenPath(const std::string& path, const std::string& c
     struct stat status;
     // The untidied path is asked, so "file/" or "file/." is not taken for the file.
     if (StatLongPath(absolute, &status) != 0) {
+        // Only a path that names nothing is missing; any other failure (an
+        // I/O error, no permission) leaves open what it names.
         const int reason = errno;
         const bool missing =
             reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == ELOOP;
