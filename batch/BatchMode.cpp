@@ -2,7 +2,6 @@
 // for scripts and machines without a display.
 #include "batch/BatchMode.h"
 
-#include <atomic>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,10 +10,12 @@
 #include "batch/BatchProgress.h"
 #include "contents/ContentsPageWriter.h"
 #include "platform/RunFolder.h"
+#include "platform/StandardStreams.h"
 #include "platform/StopSignals.h"
 #include "platform/Terminal.h"
 #include "run/ContentsRun.h"
 #include "run/ExitStatus.h"
+#include "text/TerminalText.h"
 
 namespace {
 
@@ -59,17 +60,23 @@ constexpr const char* kUsage =
     "\n"
     "Output: on success the page's path is printed on standard output (unless\n"
     "--quiet); messages, and the progress bar when standard error is a terminal,\n"
-    "go to standard error.\n"
+    "go to standard error. Control characters in what is printed (in names,\n"
+    "say) are shown as \\xHH, one for each byte, as are bytes that are not\n"
+    "UTF-8; the page holds the names as they are.\n"
     "\n"
     "Exit status: 0 page written; 1 the run ended without a page (the reason is\n"
-    "on standard error); 2 bad arguments or no such folder; 130 stopped by\n"
+    "on standard error), or the page was written but standard output could not\n"
+    "be; 2 bad arguments or no such folder; 130 stopped by\n"
 #ifdef _WIN32
     "Ctrl-C or Ctrl-Break. Closing the console, logging off or shutting down\n"
-    "stops a run too. A run that ends without a page leaves an earlier page as\n"
-    "it was.\n";
+    "stops a run too. A stopped run, or one that ends without a page, leaves\n"
+    "an earlier page as it was and nothing else; a stop that comes once the\n"
+    "new page has taken its place ends with 0.\n";
 #else
-    "Ctrl-C (143 by SIGTERM). A run that ends without a page leaves an earlier\n"
-    "page as it was.\n";
+    "Ctrl-C (143 by SIGTERM, 129 by SIGHUP unless started with it ignored, as\n"
+    "under nohup). A stopped run, or one that ends without a page, leaves an\n"
+    "earlier page as it was and nothing else; a stop that comes once the new\n"
+    "page has taken its place ends with 0.\n";
 #endif
 
 constexpr const char* kVersion = "zelkat " ZELKAT_VERSION "\n";
@@ -80,28 +87,57 @@ std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
     return args;
 }
 
+// Writes a message on standard error, its control characters escaped: a
+// name in it could otherwise clear the terminal, move its cursor or set its
+// title.
+void Say(const std::string& text) {
+    std::fprintf(stderr, "zelkat: %s\n", TerminalText(text).c_str());
+}
+
+// Writes `text` on standard output; false, with a message (and `note`
+// after it), when it cannot be written (a full disk, a pipe nobody reads),
+// so that the exit status does not say that all went well.
+bool Print(const std::string& text, const std::string& note = "") {
+    std::fputs(text.c_str(), stdout);
+    const Status written = FlushOutput(stdout, "standard output");
+    if (written.Is(Success::Done)) return true;
+    Say(written.error.text + note);
+    return false;
+}
+
 int RunFolder(const BatchArguments& arguments) {
     std::string folder;
     const Result<RunTarget> target = ResolveRunFolder(arguments.target, folder);
     if (target.Is(RunTarget::Missing)) {
-        std::fprintf(stderr, "zelkat: %s\n", target.error.text.c_str());
+        Say(target.error.text);
         return ExitStatus::kBadArguments;
     }
-    // Ctrl-C and SIGTERM (on Windows Ctrl-C, Ctrl-Break and the console's
-    // closing) stop the run as the window's stop command does.
-    const StopSignals stopSignals(false);
+    if (target.Is(RunTarget::Unreadable)) {
+        Say(target.error.text);
+        return ExitStatus::kNoPage;
+    }
+    // Ctrl-C, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break and the
+    // console's closing) stop the run as the window's stop command does.
+    // They are handled until the end, so that one that comes after the page
+    // has taken its place does not end the program with a status that says
+    // it was stopped.
+    const StopSignals stopSignals(true);
     BatchProgress progress(stderr, !arguments.quiet && IsTerminal(stderr));
     const Result<RunOutcome> result =
         RunContents(folder, arguments.settings, stopSignals.StopRequested(), progress);
     switch (result.outcome) {
-        case RunOutcome::PageWritten:
-            if (!arguments.quiet) std::printf("%s\n", ContentsPagePath(folder).c_str());
+        case RunOutcome::PageWritten: {
+            const std::string page = ContentsPagePath(folder);
+            if (!arguments.quiet &&
+                !Print(TerminalText(page) + "\n", " (" + page + " was written)"))
+                return ExitStatus::kNoPage;
             break;
+        }
         case RunOutcome::Stopped:
-            std::fprintf(stderr, "zelkat: stopped; no page was written\n");
+            Say("stopped; no page was written");
             break;
         case RunOutcome::Failed:
-            std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
+            Say(result.error.text);
             break;
     }
     return ExitStatusOfRun(result.outcome, stopSignals.Received());
@@ -114,20 +150,21 @@ bool IsBatchCommandLine(int argc, char** argv) {
 }
 
 int RunBatchMode(int argc, char** argv) {
+    // Output cut off by a reader that went away fails as a write, which is
+    // reported; the page is still put in place.
+    KeepRunningWhenAPipeCloses();
     BatchArguments arguments;
     const Status parsed = ParseBatchArguments(ArgumentsAfterProgramName(argc, argv), arguments);
     if (!parsed.Is(Success::Done)) {
-        std::fprintf(stderr, "zelkat: %s\nTry 'zelkat --help' for more information.\n",
-                     parsed.error.text.c_str());
+        Say(parsed.error.text);
+        std::fputs("Try 'zelkat --help' for more information.\n", stderr);
         return ExitStatus::kBadArguments;
     }
     switch (arguments.request) {
         case BatchArguments::Request::Help:
-            std::fputs(kUsage, stdout);
-            return ExitStatus::kSuccess;
+            return Print(kUsage) ? ExitStatus::kSuccess : ExitStatus::kNoPage;
         case BatchArguments::Request::Version:
-            std::fputs(kVersion, stdout);
-            return ExitStatus::kSuccess;
+            return Print(kVersion) ? ExitStatus::kSuccess : ExitStatus::kNoPage;
         case BatchArguments::Request::Run:
             break;
     }

@@ -68,8 +68,9 @@ class FolderSource {
   public:
     virtual ~FolderSource() = default;
     /// Lists `folder` into `listing`, in place of what it held. Fails when
-    /// the folder cannot be listed (missing, no rights, not a folder), with
-    /// an error naming it; the listing is then empty.
+    /// the folder cannot be listed (missing, no rights, not a folder, a
+    /// read of it that fails midway), with an error naming it; the listing
+    /// is then empty.
     virtual Status List(const std::string& folder, DirectoryEnumeration& listing) const = 0;
 };
 

@@ -3,11 +3,13 @@
 #include <atomic>
 
 /// Turns the signals that ask a program to end (SIGINT, SIGTERM, and SIGHUP
-/// when asked for; on Windows Ctrl-C, Ctrl-Break and the console's closing,
-/// logoff and shutdown, which end the process in any case) into a stop request, so that a run stops
-/// as the stop command stops it and leaves the folder as it was, instead of the program dying
-/// halfway through writing the page. The previous handlers come back when the object goes away. One
-/// object at a time.
+/// when asked for, unless the program was started with it ignored, as under
+/// nohup; on Windows Ctrl-C, Ctrl-Break and the console's closing, logoff
+/// and shutdown, which end the process in any case) into a stop request, so
+/// that a run stops as the stop command stops it and leaves the folder as it
+/// was, instead of the program dying halfway through writing the page. The
+/// previous handlers come back when the object goes away. One object at a
+/// time.
 class StopSignals {
   public:
     explicit StopSignals(bool includingHangUp);

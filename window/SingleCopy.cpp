@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "run/RunTexts.h"
+#include "text/TerminalText.h"
 
 Result<SingleInstance::Claim> ClaimTheOnlyCopy(
     SingleInstance& instance, const std::string& programFileName,
@@ -18,7 +19,7 @@ Result<SingleInstance::Claim> ClaimTheOnlyCopy(
         case SingleInstance::Claim::Unavailable:
             // Not worth refusing to start over: the copy runs unguarded.
             std::fprintf(stderr, "zelkat: cannot guard against a second copy: %s\n",
-                         claim.error.text.c_str());
+                         TerminalText(claim.error.text).c_str());
             break;
     }
     return claim;

@@ -5,6 +5,7 @@
 #include "platform/RunFolder.h"
 #include "run/ExitStatus.h"
 #include "run/RunTexts.h"
+#include "text/TerminalText.h"
 #include "window/FailureReason.h"
 #include "window/KeptSettings.h"
 #include "window/WindowRun.h"
@@ -115,7 +116,7 @@ void WindowController::PageWritten(const std::string& folder) { view.OpenFolder(
 void WindowController::RunEnded(const Result<RunOutcome>& result) {
     // The window says why in Japanese, on the standard error too.
     const std::string whole = FailureReason::Text(result, FailureReason::Naming::WholePath);
-    if (!whole.empty()) std::fprintf(stderr, "zelkat: %s\n", whole.c_str());
+    if (!whole.empty()) std::fprintf(stderr, "zelkat: %s\n", TerminalText(whole).c_str());
     view.ShowReason(FailureReason::Text(result, FailureReason::Naming::NameOnly), whole);
     ShowRunning(false);
     running = false;

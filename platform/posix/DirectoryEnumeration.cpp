@@ -37,7 +37,15 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
     for (;;) {
         const ssize_t got = getdents64(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;  // the end, or a listing that fails midway: what was read counts
+        if (got < 0) {
+            // A listing that fails midway (an I/O error) is no listing: what
+            // was read of it may lack any of the names.
+            const int reason = errno;
+            close(fd);
+            return Failure(
+                SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder, reason));
+        }
+        if (got == 0) break;
         for (ssize_t offset = 0; offset < got;) {
             const auto* entry = reinterpret_cast<const dirent64*>(buffer + offset);
             offset += entry->d_reclen;

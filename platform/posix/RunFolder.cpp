@@ -34,8 +34,15 @@ Result<RunTarget> ResolveGivenPath(const std::string& path, const std::string& c
     folder = Tidy(absolute);
     struct stat status;
     // The untidied path is asked, so "file/" or "file/." is not taken for the file.
-    if (StatLongPath(absolute, &status) != 0)
-        return {RunTarget::Missing, SystemError(FailureKind::PathMissing, path, errno)};
+    if (StatLongPath(absolute, &status) != 0) {
+        // Only a path that names nothing is missing; any other failure (an
+        // I/O error, no permission) leaves open what it names.
+        const int reason = errno;
+        const bool missing =
+            reason == ENOENT || reason == ENOTDIR || reason == ENAMETOOLONG || reason == ELOOP;
+        return {missing ? RunTarget::Missing : RunTarget::Unreadable,
+                SystemError(FailureKind::PathMissing, path, reason)};
+    }
     if (S_ISDIR(status.st_mode)) return {RunTarget::Folder, {}};
     folder = ParentFolder(folder);
     return {RunTarget::File, {}};

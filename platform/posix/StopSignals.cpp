@@ -46,8 +46,13 @@ StopSignals::StopSignals(bool includingHangUp) : includesHangUp(includingHangUp)
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int index = 0; index < SignalCount(includesHangUp); ++index)
-        sigaction(kSignals[index], &action, &gPrevious[index]);
+    for (int index = 0; index < SignalCount(includesHangUp); ++index) {
+        sigaction(kSignals[index], nullptr, &gPrevious[index]);
+        // A program started with hang-ups ignored (by nohup, say) is meant
+        // to outlive its terminal: SIGHUP stays ignored.
+        if (index == kHangUpIndex && gPrevious[index].sa_handler == SIG_IGN) continue;
+        sigaction(kSignals[index], &action, nullptr);
+    }
 }
 
 StopSignals::~StopSignals() {

@@ -57,8 +57,13 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
         }
         items.push_back(std::move(item));
     } while (FindNextFileW(find, &found));
-    // A listing that fails midway keeps what was read, as on other systems.
+    // A listing that fails midway (an I/O error) is no listing, as on other
+    // systems: what was read of it may lack any of the names.
+    const DWORD reason = GetLastError();
     FindClose(find);
+    if (reason != ERROR_NO_MORE_FILES)
+        return Failure(SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder,
+                                   static_cast<int>(reason)));
     FolderIdentity listed;
     const bool listedKnown = ReadFolderIdentity(folder, listed);
     listing.Take(std::move(items), listedKnown ? &listed : nullptr);

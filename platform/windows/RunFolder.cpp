@@ -62,6 +62,25 @@ std::string WithoutQuoteLeftByBackslash(const std::string& path) {
     return path.substr(0, path.size() - 1) + '\\';
 }
 
+// Does the failure `reason` of looking a path up say that it names nothing
+// (rather than that the system could not tell)?
+bool NamesNothing(DWORD reason) {
+    switch (reason) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+        case ERROR_BAD_PATHNAME:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_FILENAME_EXCED_RANGE:
+        case ERROR_DIRECTORY:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 Result<RunTarget> ResolveGivenPath(const std::string& given, const std::string& currentFolder,
@@ -72,9 +91,11 @@ Result<RunTarget> ResolveGivenPath(const std::string& given, const std::string& 
     while (folder.size() > 1 && IsSeparator(folder.back()) && !IsRoot(folder)) folder.pop_back();
     WIN32_FILE_ATTRIBUTE_DATA info;
     // The path as given is asked, so "file\" is not taken for the file.
-    if (!GetFileAttributesExW(SystemPath(absolute).c_str(), GetFileExInfoStandard, &info))
-        return {RunTarget::Missing,
-                SystemError(FailureKind::PathMissing, path, static_cast<int>(GetLastError()))};
+    if (!GetFileAttributesExW(SystemPath(absolute).c_str(), GetFileExInfoStandard, &info)) {
+        const DWORD reason = GetLastError();
+        return {NamesNothing(reason) ? RunTarget::Missing : RunTarget::Unreadable,
+                SystemError(FailureKind::PathMissing, path, static_cast<int>(reason))};
+    }
     if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {RunTarget::Folder, {}};
     folder = ParentFolder(folder);
     return {RunTarget::File, {}};

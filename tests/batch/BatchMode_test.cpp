@@ -224,6 +224,49 @@ TEST(BatchMode, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
     }
 }
 
+// Names reach the terminal with their control characters escaped as \xHH:
+// a folder named to clear the screen, move the cursor or set the
+// terminal's title does none of that through a message or the printed
+// path, and the page keeps the name as it is.
+TEST(BatchMode, ControlCharactersInNamesAreShownEscaped) {
+    TempDir dir;
+    const std::string clearing = "e\x1b[2J\x1b[H\xc2\x9bK\x7f";  // ESC, C1 CSI, DEL
+    const std::string titling = "t\x1b]0;owned\x07\n";           // OSC, BEL, a line break
+    dir.MakeFolder(clearing);
+    dir.WriteFile(titling + "/p\x1b[31m.html", "<title>P</title>\n");
+    ChildOptions onTerminal;
+    onTerminal.stderrOnTerminal = true;
+    const std::string raw[] = {"\x1b[2J", "\x1b[H", "\xc2\x9b", "\x7f",
+                               "\x1b]",   "\x07",   "\x1b[31m"};
+
+    // A message on stderr, here a terminal.
+    const ChildResult empty = Zelkat({"--batch", dir / clearing}, onTerminal);
+    if (empty.setupError.rfind("no pseudo-terminal", 0) == 0) GTEST_SKIP() << empty.setupError;
+    ASSERT_EQ(empty.setupError, "");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find(dir / "e\\x1b[2J\\x1b[H\\xc2\\x9bK\\x7f is empty"), std::string::npos)
+        << empty.err;
+    // A missing folder's message, and the printed path of the page, each on
+    // one line of its own.
+    const ChildResult missing = Zelkat({"--batch", dir / titling + "gone"}, onTerminal);
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find(dir / "t\\x1b]0;owned\\x07\\x0agone: "), std::string::npos)
+        << missing.err;
+    const ChildResult written = Zelkat({"--batch", dir / titling}, onTerminal);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, dir / "t\\x1b]0;owned\\x07\\x0a/zel_index.html\n");
+    for (const ChildResult* run : {&empty, &missing, &written})
+        for (const std::string& sequence : raw) {
+            EXPECT_EQ(run->err.find(sequence), std::string::npos) << run->err;
+            EXPECT_EQ(run->out.find(sequence), std::string::npos) << run->out;
+        }
+    // The page links the file by its own name.
+    const auto links = Links(ReadWholeFile(dir / titling + "/zel_index.html"));
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].text, "P");
+    EXPECT_EQ(links[0].href, "p%1B%5B31m.html");
+}
+
 }  // namespace
 
 #endif  // ZELKAT_EXE

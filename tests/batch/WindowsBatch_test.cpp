@@ -76,6 +76,36 @@ TEST(WindowsBatch, ANonAsciiFolderGivenOnTheCommandLine) {
     EXPECT_EQ(run.out, folder + "\\zel_index.html\r\n");
 }
 
+// A name with a C1 control character (a Windows name may hold one) reaches
+// the console escaped, in a message as in the printed path.
+TEST(WindowsBatch, ControlCharactersInNamesAreShownEscaped) {
+    TempDir dir;
+    const std::string csi = "\xC2\x9B";  // U+009B, which a console may take for ESC [
+    dir.WriteFile("c" + csi + "2J\\a.html", "<title>A</title>\n");
+    ProcessResult run = Zelkat({"--batch", dir / ("c" + csi + "2J")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, dir / "c\\xc2\\x9b2J\\zel_index.html\r\n");
+    run = Zelkat({"--batch", dir / ("m" + csi + "2J")});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(dir / "m\\xc2\\x9b2J: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(csi), std::string::npos) << run.err;
+}
+
+// A standard output that cannot be written (its pipe's reader gone) makes
+// the run end with 1 and a message, once the page is in place.
+TEST(WindowsBatch, AnOutputThatCannotBeWrittenIsTold) {
+    TempDir dir;
+    dir.WriteFile("site\\a.html", "<title>A</title>\n");
+    const std::string page = dir / "site\\zel_index.html";
+    const ProcessResult run =
+        RunProcess({ProgramPath(), "--batch", dir / "site"}, OutputEnd::ReaderGone);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("cannot write to standard output: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("(" + page + " was written)"), std::string::npos) << run.err;
+    EXPECT_NE(ReadWholeFile(page).find("<a href=\"a.html\">A</a>"), std::string::npos);
+    EXPECT_FALSE(HasTemporaryFile(dir / "site"));
+}
+
 // Ctrl-Break (and Ctrl-C) stop a run as the stop command does: status 130,
 // the earlier page as it was, no temporary page. The event is sent once the
 // run has begun writing its temporary page; it is then reading a page that

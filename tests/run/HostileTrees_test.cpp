@@ -534,10 +534,10 @@ TEST(HostileTrees, FullDiskFailsAndKeepsTheEarlierPage) {
     EXPECT_NE(result.err.find(std::strerror(ENOSPC)), std::string::npos) << Describe(result);
 }
 
-// Every signal that asks the program to end (Ctrl-C and SIGTERM, and for the
-// window also the hang-up of its terminal) stops a run as the stop command
-// does: no page, the earlier one kept, nothing left behind, the signal's
-// exit status, and in the batch mode a word on stderr.
+// Every signal that asks the program to end (Ctrl-C, SIGTERM and the
+// hang-up of its terminal) stops a run as the stop command does: no page,
+// the earlier one kept, nothing left behind, the signal's exit status, and
+// in the batch mode a word on stderr.
 TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     TempDir dir;
     // A page that takes far longer to read than any signal needs to arrive:
@@ -558,8 +558,8 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
         int status;
     };
     for (const Case& run :
-         {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143}, Case{true, SIGINT, 130},
-          Case{true, SIGTERM, 143}, Case{true, SIGHUP, 129}}) {
+         {Case{false, SIGINT, 130}, Case{false, SIGTERM, 143}, Case{false, SIGHUP, 129},
+          Case{true, SIGINT, 130}, Case{true, SIGTERM, 143}, Case{true, SIGHUP, 129}}) {
         SCOPED_TRACE(std::string(run.window ? "window, " : "batch, ") + strsignal(run.signal));
         const SignalledRun stopped =
             StopBySignal(run.window ? std::vector<std::string>{kExe, dir.path()}
@@ -603,6 +603,48 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     EXPECT_EQ(links[0].href, "long.html");
     EXPECT_EQ(links[0].text, "Long");
     EXPECT_EQ(OtherNames(dir.path()), names) << "the temporary page of the killed run stays";
+}
+
+// Does the process `pid` ignore `signal` (as /proc says)?
+bool Ignores(pid_t pid, int signal) {
+    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find("SigIgn:");
+    if (at == std::string::npos) return false;
+    const unsigned long long ignored = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (ignored >> (signal - 1) & 1) != 0;
+}
+
+// Started with hang-ups ignored, as nohup starts it, a run goes on through
+// SIGHUP: SIGHUP is still ignored while it runs (so the system drops it as
+// it is sent), and the SIGTERM sent after it is what stops the run.
+TEST(HostileTrees, AHangUpIgnoredFromTheStartStaysIgnored) {
+    TempDir dir;
+    MakeEndlessPage(dir / "long.html");
+    dir.WriteFile(kPageName, kEarlierPage);
+    const auto names = OtherNames(dir.path());
+    TempDir scratch;
+    ChildOptions windowOptions;
+    windowOptions.environment = {"QT_QPA_PLATFORM=offscreen",
+                                 "ZELKAT_LOCK_DIR=" + scratch / "locks",
+                                 "ZELKAT_DESKTOP_LOG=" + scratch / "desktop.log"};
+    for (bool window : {false, true}) {
+        SCOPED_TRACE(window ? "window" : "batch");
+        std::vector<std::string> argv = {"nohup", kExe, dir.path()};
+        if (!window) argv.insert(argv.begin() + 2, "--batch");
+        const std::string log = scratch / "nohup.log";
+        FileWatch opened(dir / "long.html", IN_OPEN);
+        BackgroundChild child(argv, window ? windowOptions : ChildOptions{}, log);
+        ASSERT_TRUE(opened.WaitFor([](const std::string&) { return true; }, 60))
+            << "the run never opened the page: " << ReadWholeFile(log);
+        EXPECT_TRUE(Ignores(child.id(), SIGHUP)) << "SIGHUP is handled under nohup";
+        child.Signal(SIGHUP);
+        child.Signal(SIGTERM);
+        ASSERT_TRUE(child.Wait(60)) << "the run did not end";
+        EXPECT_EQ(child.killedBy(), 0) << ReadWholeFile(log);
+        EXPECT_EQ(child.status(), 128 + SIGTERM) << ReadWholeFile(log);
+        EXPECT_EQ(ReadWholeFile(dir / kPageName), kEarlierPage);
+        EXPECT_EQ(OtherNames(dir.path()), names) << "a temporary file was left behind";
+    }
 }
 
 // A title line of millions of tags: stripping them must take one walk, not

@@ -68,9 +68,15 @@ TEST(ExitStatus, ACommandLineRunEndsWithWhatItCameTo) {
         int signal;
         int status;
     } cases[] = {
-        {RunOutcome::PageWritten, 0, 0}, {RunOutcome::Failed, 0, 1},
-        {RunOutcome::Stopped, 0, 1},     {RunOutcome::Stopped, 2, 130},
-        {RunOutcome::Stopped, 15, 143},  {RunOutcome::Failed, 1, 129},
+        {RunOutcome::PageWritten, 0, 0},
+        {RunOutcome::Failed, 0, 1},
+        {RunOutcome::Stopped, 0, 1},
+        {RunOutcome::Stopped, 2, 130},
+        {RunOutcome::Stopped, 15, 143},
+        {RunOutcome::Failed, 1, 129},
+        // A stop that came after the page took its place changes nothing.
+        {RunOutcome::PageWritten, 2, 0},
+        {RunOutcome::PageWritten, 1, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ExitStatusOfRun(c.outcome, c.signal), c.status)

@@ -132,7 +132,21 @@ int OpenDescriptorCount() { return static_cast<int>(ListFolder("/proc/self/fd").
 
 // The one process runner of the tests, with its deadline (a hung child is
 // killed and shows as a failure).
-ProcessResult RunProcess(const std::vector<std::string>& argv) { return RunChild(argv); }
+ProcessResult RunProcess(const std::vector<std::string>& argv, OutputEnd output) {
+    if (output == OutputEnd::Captured) return RunChild(argv);
+    return RunForked([&argv] {
+        int ends[2];
+        if (pipe(ends) != 0) return 126;
+        close(ends[0]);
+        dup2(ends[1], 1);
+        close(ends[1]);
+        std::vector<char*> args;
+        for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        return 127;
+    });
+}
 
 pid_t LockHolder(const std::string& path) {
     struct stat file;

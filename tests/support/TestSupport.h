@@ -83,7 +83,13 @@ struct ProcessResult {
     std::string out;
     std::string err;
 };
-ProcessResult RunProcess(const std::vector<std::string>& argv);
+/// What RunProcess gives the program for its standard output.
+enum class OutputEnd {
+    Captured,    ///< a pipe read into `out`
+    ReaderGone,  ///< a pipe whose reading end was closed before the start
+};
+ProcessResult RunProcess(const std::vector<std::string>& argv,
+                         OutputEnd output = OutputEnd::Captured);
 
 /// The process holding a flock on the file at `path`, read from /proc/locks
 /// (trying the lock ourselves could make a copy of the program that starts

@@ -219,7 +219,7 @@ int OpenDescriptorCount() {
     return static_cast<int>(count);
 }
 
-ProcessResult RunProcess(const std::vector<std::string>& argv) {
+ProcessResult RunProcess(const std::vector<std::string>& argv, OutputEnd output) {
     std::wstring commandLine;
     for (const std::string& argument : argv) {
         if (!commandLine.empty()) commandLine += L' ';
@@ -232,6 +232,10 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
         throw std::runtime_error("cannot make pipes");
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    if (output == OutputEnd::ReaderGone) {
+        CloseHandle(outRead);
+        outRead = nullptr;  // nothing to read: TakeWhatIsThere finds no pipe
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -277,7 +281,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv) {
     result.status = static_cast<int>(status);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    CloseHandle(outRead);
+    if (outRead) CloseHandle(outRead);
     CloseHandle(errRead);
     return result;
 }
