@@ -18,61 +18,47 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageStart =
     "Usage: zelkat [FOLDER_OR_FILE]\n"
-    "       zelkat --batch [OPTIONS] FOLDER_OR_FILE\n"
-    "       zelkat --help | --version\n"
-    "\n"
+    "  or:  zelkat --batch [OPTION]... FOLDER_OR_FILE\n"
+    "  or:  zelkat --help | --version\n"
     "Writes zel_index.html, an HTML contents page with a link to every file of\n"
     "the folder tree, into the folder. Without --batch the window opens (and,\n"
     "given a folder, makes its page and closes); with --batch no window is used.\n"
     "A file stands for the folder that holds it; a relative path is taken from\n"
     "the current folder.\n"
     "\n"
-    "Options of the batch mode:\n"
-    "  --layout flat|indented|horizontal\n"
-    "                     one link per line; one per line indented by depth with\n"
-    "                     a line for each folder; or all links on one line\n"
-    "                     (default: flat)\n"
-    "  --all-files        list every file, not only .html, .htm and .shtml pages\n"
-    "  --separator TEXT   text between the links of the horizontal layout\n"
-    "                     (default: one space)\n"
-    "  --exclude PATTERN  leave out names that match PATTERN at every level, and\n"
-    "                     all a folder among them holds (* any run of\n"
-    "                     characters, ? one character, [...] one of a set);\n"
-    "                     may be given more than once\n"
-    "  --no-hidden        leave out hidden names (starting with a dot; on Windows\n"
-    "                     marked hidden or system)\n"
-    "  --charset shift_jis|utf-8\n"
-    "                     the page's character set (default: shift_jis)\n"
-    "  --order ntfs|natural\n"
-    "                     each folder's names as NTFS lists them (\"10\" before\n"
-    "                     \"9\"), or with numbers by their value (default: ntfs)\n"
-    "  --folders-first    each folder's folders before its files\n"
-    "  --page classic|modern\n"
-    "                     the page as it always was, or an HTML5 page that\n"
-    "                     follows the reader's dark mode and fits a phone,\n"
-    "                     its indented layout as nested lists (default: classic)\n"
-    "  -q, --quiet        no progress bar and no page path on standard output\n"
-    "  -h, --help         show this help and exit\n"
-    "      --version      show the version and exit\n"
+    "Options (a long option may be shortened to a part no other starts with):\n";
+
+constexpr const char* kUsageEnd =
     "\n"
     "Output: on success the page's path is printed on standard output (unless\n"
     "--quiet); messages, and the progress bar when standard error is a terminal,\n"
     "go to standard error.\n"
     "\n"
-    "Exit status: 0 page written; 1 the run ended without a page (the reason is\n"
-    "on standard error); 2 bad arguments or no such folder; 130 stopped by\n"
+    "Exit status:\n"
+    " 0    the page was written\n"
+    " 1    the run ended without a page (the reason is on standard error)\n"
+    " 2    bad arguments, or no such folder\n"
 #ifdef _WIN32
-    "Ctrl-C or Ctrl-Break. Closing the console, logging off or shutting down\n"
-    "stops a run too. A run that ends without a page leaves an earlier page as\n"
-    "it was.\n";
+    " 130  stopped by Ctrl-C or Ctrl-Break; closing the console, logging off or\n"
+    "      shutting down stops a run too\n"
 #else
-    "Ctrl-C (143 by SIGTERM). A run that ends without a page leaves an earlier\n"
-    "page as it was.\n";
+    " 130  stopped by Ctrl-C (143 by SIGTERM)\n"
 #endif
+    "A run that ends without a page leaves an earlier page as it was.\n"
+    "\n"
+    "Report bugs to: <" ZELKAT_BUG_REPORT_URL
+    ">\n"
+    "Zelkat home page: <" ZELKAT_HOMEPAGE ">\n";
 
-constexpr const char* kVersion = "zelkat " ZELKAT_VERSION "\n";
+// As GNU tools print it: the version, the copyright, the licence (that of
+// licence.txt) and the warranty.
+constexpr const char* kVersion =
+    "zelkat " ZELKAT_VERSION "\n" ZELKAT_COPYRIGHT
+    "\n"
+    "License: free of charge for any purpose; all other rights reserved.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
     std::vector<std::string> args;
@@ -90,7 +76,12 @@ int RunFolder(const BatchArguments& arguments) {
     // Ctrl-C and SIGTERM (on Windows Ctrl-C, Ctrl-Break and the console's
     // closing) stop the run as the window's stop command does.
     const StopSignals stopSignals(false);
-    BatchProgress progress(stderr, !arguments.quiet && IsTerminal(stderr));
+    BatchProgress::Drawing drawing = BatchProgress::Drawing::None;
+    if (!arguments.quiet && IsTerminal(stderr)) {
+        drawing = TerminalTakesEscapes(stderr) ? BatchProgress::Drawing::Escapes
+                                               : BatchProgress::Drawing::PlainText;
+    }
+    BatchProgress progress(stderr, drawing);
     const Result<RunOutcome> result =
         RunContents(folder, arguments.settings, stopSignals.StopRequested(), progress);
     switch (result.outcome) {
@@ -110,7 +101,9 @@ int RunFolder(const BatchArguments& arguments) {
 }  // namespace
 
 bool IsBatchCommandLine(int argc, char** argv) {
-    return AsksForBatchMode(ArgumentsAfterProgramName(argc, argv));
+    BatchArguments arguments;
+    const Status parsed = ParseBatchArguments(ArgumentsAfterProgramName(argc, argv), arguments);
+    return !parsed.Is(Success::Done) || arguments.request != BatchArguments::Request::Window;
 }
 
 int RunBatchMode(int argc, char** argv) {
@@ -123,11 +116,16 @@ int RunBatchMode(int argc, char** argv) {
     }
     switch (arguments.request) {
         case BatchArguments::Request::Help:
-            std::fputs(kUsage, stdout);
+            std::fputs(kUsageStart, stdout);
+            std::fputs(OptionsHelp(BatchOptions()).c_str(), stdout);
+            std::fputs(kUsageEnd, stdout);
             return ExitStatus::kSuccess;
         case BatchArguments::Request::Version:
             std::fputs(kVersion, stdout);
             return ExitStatus::kSuccess;
+        case BatchArguments::Request::Window:
+            std::fputs("zelkat: the window is not opened from here; use --batch\n", stderr);
+            return ExitStatus::kBadArguments;
         case BatchArguments::Request::Run:
             break;
     }

@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -51,6 +52,8 @@ struct ChildOptions {
     /// The child's stderr is a pseudo-terminal; what it shows there is
     /// collected as `err`.
     bool stderrOnTerminal = false;
+    /// The width that terminal tells, in columns; 0 leaves it untold.
+    int terminalColumns = 0;
 };
 
 struct ChildResult : ProcessResult {
@@ -167,6 +170,12 @@ ChildResult Run(const ChildOptions& options, InChild inChild) {
         errRead = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (errRead >= 0 && grantpt(errRead) == 0 && unlockpt(errRead) == 0)
             errWrite = open(ptsname(errRead), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (errWrite >= 0 && options.terminalColumns > 0) {
+            winsize size{};
+            size.ws_row = 24;
+            size.ws_col = static_cast<unsigned short>(options.terminalColumns);
+            ioctl(errRead, TIOCSWINSZ, &size);
+        }
         if (errWrite < 0) {
             result.setupError = std::string("no pseudo-terminal: ") + std::strerror(errno);
             for (int fd : {outPipe[0], outPipe[1], reportPipe[0], reportPipe[1], errRead})
