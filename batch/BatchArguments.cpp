@@ -140,7 +140,8 @@ const BatchOption* RowOf(const std::vector<BatchOption>& options, int value) {
 
 // What getopt_long refused, in the words GNU tools use (the same on every
 // system, whatever its getopt says). `typed` is the argument getopt_long
-// stood on when the option was long, and `optopt` what it reported.
+// has just passed (the option itself when it was long), and `reported`
+// its optopt: the option's value, a short option's letter, or 0.
 std::string GetoptError(const std::vector<BatchOption>& options, const std::string& typed,
                         int reported, bool wasLong) {
     if (const BatchOption* row = reported == 0 ? nullptr : RowOf(options, reported)) {
@@ -199,7 +200,7 @@ Status ParseArgumentsWith(const std::vector<BatchOption>& options,
     }
     longOptions.push_back({nullptr, 0, nullptr, 0});
 
-    std::string firstBatchOption;  // the first option given while no --batch was
+    std::string firstBatchOption;  // the first option of the batch mode before --batch
     optind = 0;                    // starts afresh (glibc, and the BSD getopt of mingw-w64)
     opterr = 0;                    // the errors are worded below
     for (;;) {

@@ -330,9 +330,10 @@ TEST(BatchMode, ProgressBarFitsTheTerminalAndLeavesNothingBehind) {
             EXPECT_NE(shown.find("Reading folders: 1000 entries"), std::string::npos);
             EXPECT_NE(shown.find("Writing the page ["), std::string::npos);
         }
-        if (std::string(terminal.term) == "dumb")
+        if (std::string(terminal.term) == "dumb") {
             EXPECT_EQ(shown.find('\033'), std::string::npos)
                 << "escape sequences on a dumb terminal";
+        }
         std::string faults;
         const std::vector<std::string> lines = Screen(shown, terminal.columns, faults);
         EXPECT_EQ(faults, "");
@@ -346,7 +347,9 @@ TEST(BatchMode, ProgressBarFitsTheTerminalAndLeavesNothingBehind) {
             const std::size_t start = shown.rfind('\r', at);
             widest = std::max(widest, at + 6 - (start + 1));
         }
-        if (terminal.columns >= 40) EXPECT_EQ(widest, terminal.columns - 1u);
+        if (terminal.columns >= 40) {
+            EXPECT_EQ(widest, terminal.columns - 1u);
+        }
     }
 }
 
