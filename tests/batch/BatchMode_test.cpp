@@ -192,7 +192,7 @@ TEST(BatchMode, DoubleDashEndsTheOptions) {
 // No display: whatever tries to open a window ends with "no display".
 ChildOptions WithoutDisplay() {
     ChildOptions options;
-    options.environment = {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="};
+    options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
     return options;
 }
 

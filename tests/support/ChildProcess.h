@@ -43,7 +43,8 @@ struct ChildOptions {
     /// permission bits apply even to root. Needs root; when the system
     /// refuses, the run ends with a setup error.
     bool dropPrivileges = false;
-    /// "NAME=value" settings added to (or replacing) the inherited environment.
+    /// "NAME=value" settings added to (or replacing) the inherited environment;
+    /// a "NAME" alone removes that variable.
     std::vector<std::string> environment;
     /// When set, run this file in place of argv[0].
     std::string program;
@@ -127,6 +128,7 @@ inline std::vector<std::string> FullCommand(const std::vector<std::string>& argv
 // the unprivileged user when asked.
 inline void PrepareChild(const ChildOptions& options, int outFd, int errFd, int reportFd) {
     setpgid(0, 0);
+    // putenv removes a variable given without "=" (a glibc extension).
     for (const auto& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devNull, 0);
