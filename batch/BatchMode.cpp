@@ -19,44 +19,19 @@
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageStart =
     "Usage: zelkat [FOLDER_OR_FILE]\n"
-    "       zelkat --batch [OPTIONS] FOLDER_OR_FILE\n"
-    "       zelkat --help | --version\n"
-    "\n"
+    "  or:  zelkat --batch [OPTION]... FOLDER_OR_FILE\n"
+    "  or:  zelkat --help | --version\n"
     "Writes zel_index.html, an HTML contents page with a link to every file of\n"
     "the folder tree, into the folder. Without --batch the window opens (and,\n"
     "given a folder, makes its page and closes); with --batch no window is used.\n"
     "A file stands for the folder that holds it; a relative path is taken from\n"
     "the current folder.\n"
     "\n"
-    "Options of the batch mode:\n"
-    "  --layout flat|indented|horizontal\n"
-    "                     one link per line; one per line indented by depth with\n"
-    "                     a line for each folder; or all links on one line\n"
-    "                     (default: flat)\n"
-    "  --all-files        list every file, not only .html, .htm and .shtml pages\n"
-    "  --separator TEXT   text between the links of the horizontal layout\n"
-    "                     (default: one space)\n"
-    "  --exclude PATTERN  leave out names that match PATTERN at every level, and\n"
-    "                     all a folder among them holds (* any run of\n"
-    "                     characters, ? one character, [...] one of a set);\n"
-    "                     may be given more than once\n"
-    "  --no-hidden        leave out hidden names (starting with a dot; on Windows\n"
-    "                     marked hidden or system)\n"
-    "  --charset shift_jis|utf-8\n"
-    "                     the page's character set (default: shift_jis)\n"
-    "  --order ntfs|natural\n"
-    "                     each folder's names as NTFS lists them (\"10\" before\n"
-    "                     \"9\"), or with numbers by their value (default: ntfs)\n"
-    "  --folders-first    each folder's folders before its files\n"
-    "  --page classic|modern\n"
-    "                     the page as it always was, or an HTML5 page that\n"
-    "                     follows the reader's dark mode and fits a phone,\n"
-    "                     its indented layout as nested lists (default: classic)\n"
-    "  -q, --quiet        no progress bar and no page path on standard output\n"
-    "  -h, --help         show this help and exit\n"
-    "      --version      show the version and exit\n"
+    "Options (a long option may be shortened to a part no other starts with):\n";
+
+constexpr const char* kUsageEnd =
     "\n"
     "Output: on success the page's path is printed on standard output (unless\n"
     "--quiet); messages, and the progress bar when standard error is a terminal,\n"
@@ -64,22 +39,33 @@ constexpr const char* kUsage =
     "say) are shown as \\xHH, one for each byte, as are bytes that are not\n"
     "UTF-8; the page holds the names as they are.\n"
     "\n"
-    "Exit status: 0 page written; 1 the run ended without a page (the reason is\n"
-    "on standard error), or the page was written but standard output could not\n"
-    "be; 2 bad arguments or no such folder; 130 stopped by\n"
+    "Exit status:\n"
+    " 0    the page was written (also when a stop came once it had taken its\n"
+    "      place)\n"
+    " 1    the run ended without a page (the reason is on standard error), or\n"
+    "      the page was written but standard output could not take its path\n"
+    " 2    bad arguments, or no such folder\n"
 #ifdef _WIN32
-    "Ctrl-C or Ctrl-Break. Closing the console, logging off or shutting down\n"
-    "stops a run too. A stopped run, or one that ends without a page, leaves\n"
-    "an earlier page as it was and nothing else; a stop that comes once the\n"
-    "new page has taken its place ends with 0.\n";
+    " 130  stopped by Ctrl-C or Ctrl-Break; closing the console, logging off or\n"
+    "      shutting down stops a run too\n"
 #else
-    "Ctrl-C (143 by SIGTERM, 129 by SIGHUP unless started with it ignored, as\n"
-    "under nohup). A stopped run, or one that ends without a page, leaves an\n"
-    "earlier page as it was and nothing else; a stop that comes once the new\n"
-    "page has taken its place ends with 0.\n";
+    " 130  stopped by Ctrl-C (143 by SIGTERM, 129 by SIGHUP unless started with\n"
+    "      it ignored, as under nohup)\n"
 #endif
+    "A stopped run, or one that ends without a page, leaves an earlier page as\n"
+    "it was and nothing else.\n"
+    "\n"
+    "Report bugs to: <" ZELKAT_BUG_REPORT_URL
+    ">\n"
+    "Zelkat home page: <" ZELKAT_HOMEPAGE ">\n";
 
-constexpr const char* kVersion = "zelkat " ZELKAT_VERSION "\n";
+// As GNU tools print it: the version, the copyright, the licence (that of
+// licence.txt) and the warranty.
+constexpr const char* kVersion =
+    "zelkat " ZELKAT_VERSION "\n" ZELKAT_COPYRIGHT
+    "\n"
+    "License: free of charge for any purpose; all other rights reserved.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 std::vector<std::string> ArgumentsAfterProgramName(int argc, char** argv) {
     std::vector<std::string> args;
@@ -122,7 +108,12 @@ int RunFolder(const BatchArguments& arguments) {
     // has taken its place does not end the program with a status that says
     // it was stopped.
     const StopSignals stopSignals(true);
-    BatchProgress progress(stderr, !arguments.quiet && IsTerminal(stderr));
+    BatchProgress::Drawing drawing = BatchProgress::Drawing::None;
+    if (!arguments.quiet && IsTerminal(stderr)) {
+        drawing = TerminalTakesEscapes(stderr) ? BatchProgress::Drawing::Escapes
+                                               : BatchProgress::Drawing::PlainText;
+    }
+    BatchProgress progress(stderr, drawing);
     const Result<RunOutcome> result =
         RunContents(folder, arguments.settings, stopSignals.StopRequested(), progress);
     switch (result.outcome) {
@@ -146,7 +137,9 @@ int RunFolder(const BatchArguments& arguments) {
 }  // namespace
 
 bool IsBatchCommandLine(int argc, char** argv) {
-    return AsksForBatchMode(ArgumentsAfterProgramName(argc, argv));
+    BatchArguments arguments;
+    const Status parsed = ParseBatchArguments(ArgumentsAfterProgramName(argc, argv), arguments);
+    return !parsed.Is(Success::Done) || arguments.request != BatchArguments::Request::Window;
 }
 
 int RunBatchMode(int argc, char** argv) {
@@ -162,9 +155,14 @@ int RunBatchMode(int argc, char** argv) {
     }
     switch (arguments.request) {
         case BatchArguments::Request::Help:
-            return Print(kUsage) ? ExitStatus::kSuccess : ExitStatus::kNoPage;
+            return Print(kUsageStart + OptionsHelp(BatchOptions()) + kUsageEnd)
+                       ? ExitStatus::kSuccess
+                       : ExitStatus::kNoPage;
         case BatchArguments::Request::Version:
             return Print(kVersion) ? ExitStatus::kSuccess : ExitStatus::kNoPage;
+        case BatchArguments::Request::Window:
+            Say("the window is not opened from here; use --batch");
+            return ExitStatus::kBadArguments;
         case BatchArguments::Request::Run:
             break;
     }

@@ -1,19 +1,65 @@
 #include "batch/BatchProgress.h"
 
-#include <string>
+#include <algorithm>
+
+#include "platform/Terminal.h"
 
 namespace {
 
-constexpr int kBarWidth = 30;
 constexpr std::size_t kScanCountStep = 1000;
+// The width taken when the terminal does not tell its own.
+constexpr int kDefaultColumns = 80;
+constexpr const char* kBarLabel = "Writing the page ";
+// A bar narrower than this goes without its label, and then without itself.
+constexpr std::size_t kShortestLabelledBar = 10;
+constexpr std::size_t kShortestBar = 5;
+
+std::string Bar(std::size_t width, int percent) {
+    const std::size_t filled = width * static_cast<std::size_t>(percent) / 100;
+    return "[" + std::string(filled, '#') + std::string(width - filled, '.') + "]";
+}
+
+// "Writing the page [####......]  40%", fitted into `columns`.
+std::string BarText(std::size_t columns, int percent) {
+    char figure[8];
+    std::snprintf(figure, sizeof figure, " %3d%%", percent);
+    const std::string label = kBarLabel;
+    const std::size_t figureLength = std::char_traits<char>::length(figure);
+    if (columns >= label.size() + 2 + kShortestLabelledBar + figureLength)
+        return label + Bar(columns - label.size() - 2 - figureLength, percent) + figure;
+    if (columns >= 2 + kShortestBar + figureLength)
+        return Bar(columns - 2 - figureLength, percent) + figure;
+    return figure + 1;
+}
 
 }  // namespace
 
-void BatchProgress::Scanned(std::size_t entries) {
-    if (!shown || entries % kScanCountStep != 0) return;
-    std::fprintf(stream, "\rReading folders: %zu entries", entries);
+std::size_t BatchProgress::UsableColumns() const {
+    int columns = TerminalColumns(stream);
+    if (columns <= 0) columns = kDefaultColumns;
+    // The last column stays empty: a terminal that writes into it may move
+    // to the next line.
+    return static_cast<std::size_t>(columns - 1);
+}
+
+void BatchProgress::Draw(std::string text) {
+    const std::size_t columns = UsableColumns();
+    if (text.size() > columns) text.resize(columns);
+    std::string line = "\r" + text;
+    if (drawing == Drawing::Escapes) {
+        line += "\033[K";  // clears what is left of a longer earlier text
+    } else if (drawnLength > text.size()) {
+        line.append(std::min(drawnLength, columns) - text.size(), ' ');
+    }
+    std::fputs(line.c_str(), stream);
     std::fflush(stream);
+    drawnLength = text.size();
     lineDrawn = true;
+}
+
+void BatchProgress::Scanned(std::size_t entries) {
+    if (drawing == Drawing::None || entries % kScanCountStep != 0) return;
+    Draw("Reading folders: " + std::to_string(entries) + " entries");
 }
 
 void BatchProgress::Progressed(std::size_t done, std::size_t total) {
@@ -21,23 +67,24 @@ void BatchProgress::Progressed(std::size_t done, std::size_t total) {
         Clear();  // the scan's count goes; the bar starts with the first entry
         return;
     }
-    if (!shown || total == 0) return;
+    if (drawing == Drawing::None || total == 0) return;
     const int percent = static_cast<int>(static_cast<double>(done) / total * 100.0);
     if (percent == lastPercent) return;
     lastPercent = percent;
-    const int filled = percent * kBarWidth / 100;
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.append(static_cast<std::size_t>(kBarWidth - filled), '.');
-    // "\033[K" clears what is left of a longer earlier text on the line.
-    std::fprintf(stream, "\rWriting the page [%s] %3d%%\033[K", bar.c_str(), percent);
-    std::fflush(stream);
-    lineDrawn = true;
+    Draw(BarText(UsableColumns(), percent));
 }
 
 void BatchProgress::Clear() {
     if (!lineDrawn) return;
-    std::fputs("\r\033[K", stream);
+    if (drawing == Drawing::Escapes) {
+        std::fputs("\r\033[K", stream);
+    } else {
+        const std::size_t columns = UsableColumns();
+        std::fputs(("\r" + std::string(std::min(drawnLength, columns), ' ') + "\r").c_str(),
+                   stream);
+    }
     std::fflush(stream);
+    drawnLength = 0;
     lineDrawn = false;
 }
 

@@ -21,10 +21,13 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ] && commit_time="$(git log -1 --format=%ct 2>/
 fi
 
 # --- the Debian package ---------------------------------------------------------
+# The prefix is the package's, so that the manual page names the window
+# module where the package puts it.
 # CMake reads neither CPPFLAGS nor a changed CXXFLAGS of an existing build
 # folder, so the flags are handed over as settings.
 flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DZELKAT_BUILD_TESTS=OFF \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   "-DCMAKE_CXX_FLAGS=$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   "-DCMAKE_EXE_LINKER_FLAGS=$(flags LDFLAGS)" "-DCMAKE_MODULE_LINKER_FLAGS=$(flags LDFLAGS)" >/dev/null
 cmake --build build-package --parallel "$jobs"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -136,17 +137,21 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
         std::string inError;
     } cases[] = {
         {{"--batch"}, 2, "no folder given"},
-        {{"--batch", "--layout"}, 2, "'--layout' needs a value"},
+        {{"--batch", "--layout"}, 2, "option '--layout' requires an argument"},
         {{"--batch", "--layout", "diagonal", dir / "full"}, 2, "unknown layout 'diagonal'"},
-        {{"--batch", "--bogus", dir / "full"}, 2, "unknown option '--bogus'"},
-        {{"--batch", "--all-files=yes", dir / "full"}, 2, "unknown option '--all-files=yes'"},
+        {{"--batch", "--bogus", dir / "full"}, 2, "unrecognized option '--bogus'"},
+        {{"--batch", "--all-files=yes", dir / "full"},
+         2,
+         "option '--all-files' doesn't allow an argument"},
         {{"--batch", "--charset", "latin1", dir / "full"}, 2, "unknown charset 'latin1'"},
         {{"--batch", "--page=fancy", dir / "full"}, 2, "unknown page 'fancy'"},
         {{"--batch", "--order", "size", dir / "full"}, 2, "unknown order 'size'"},
         {{"--batch", "--exclude", "a/b", dir / "full"}, 2, "--exclude takes a pattern"},
         {{"--batch", "--exclude=", dir / "full"}, 2, "--exclude takes a pattern"},
-        {{"--batch", dir / "full", "--exclude"}, 2, "'--exclude' needs a value"},
-        {{"--batch", "--no-hidden=yes", dir / "full"}, 2, "unknown option '--no-hidden=yes'"},
+        {{"--batch", dir / "full", "--exclude"}, 2, "option '--exclude' requires an argument"},
+        {{"--batch", "--no-hidden=yes", dir / "full"},
+         2,
+         "option '--no-hidden' doesn't allow an argument"},
         {{"--batch", dir / "full", dir / "empty"}, 2, "more than one folder"},
         {{"--batch", dir / "missing"}, 2, dir / "missing: No such file or directory"},
         {{"--batch", dir / "full/a.html/"}, 2, dir / "full/a.html/: Not a directory"},
@@ -181,45 +186,169 @@ TEST(BatchMode, DoubleDashEndsTheOptions) {
     // Without it, the name is an option, and an unknown one.
     result = Zelkat({"--batch", "-site"}, inDir);
     EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("unknown option '-site'"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("invalid option -- 's'"), std::string::npos) << result.err;
 }
 
-TEST(BatchMode, HelpAndVersion) {
-    for (const auto& args : {std::vector<std::string>{"--help"}, {"--batch", "-h"}}) {
-        const ChildResult help = Zelkat(args);
+// No display: whatever tries to open a window ends with "no display".
+ChildOptions WithoutDisplay() {
+    ChildOptions options;
+    options.environment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    return options;
+}
+
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+TEST(BatchMode, HelpAndVersionWithoutADisplay) {
+    for (const auto& args : {std::vector<std::string>{"--help"},
+                             {"-h"},
+                             {"--he"},
+                             {"-qh"},
+                             {"--batch", "-h"},
+                             {"folder", "--help"}}) {
+        const ChildResult help = Zelkat(args, WithoutDisplay());
+        SCOPED_TRACE(args[0]);
         EXPECT_EQ(help.status, 0);
         for (const char* text :
-             {"Usage:", "--batch", "--layout flat|indented|horizontal", "--all-files",
+             {"Usage: zelkat", "--batch", "--layout flat|indented|horizontal", "--all-files",
               "--separator TEXT", "--exclude PATTERN", "--no-hidden", "--charset shift_jis|utf-8",
-              "--page classic|modern", "--quiet", "Exit status"})
+              "--page classic|modern", "--order ntfs|natural", "--folders-first", "-q, --quiet",
+              "-h, --help", "-V, --version", "Exit status:", "\nReport bugs to: <",
+              "\nZelkat home page: <https://"})
             EXPECT_NE(help.out.find(text), std::string::npos) << text;
         EXPECT_EQ(help.err, "");
     }
-    const ChildResult version = Zelkat({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "zelkat 1.01\n");
+    // As GNU tools print it: name and version, copyright, licence, warranty.
+    for (const char* spelling : {"--version", "-V", "--vers"}) {
+        const ChildResult version = Zelkat({spelling}, WithoutDisplay());
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.err, "");
+        const std::vector<std::string> lines = LinesOf(version.out);
+        ASSERT_EQ(lines.size(), 4u) << version.out;
+        EXPECT_EQ(lines[0], "zelkat 1.01");
+        EXPECT_EQ(lines[1].rfind("Copyright (C) 2009-", 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2].rfind("License", 0), 0u) << lines[2];
+        EXPECT_EQ(lines[3], "There is NO WARRANTY, to the extent permitted by law.");
+    }
 }
 
-TEST(BatchMode, ProgressBarOnlyOnATerminalAndNotWhenQuiet) {
+// A mistake is said on stderr with the pointer to --help and ends with
+// status 2, with or without --batch; only no argument, or a folder alone,
+// goes on to the window (here: its refusal to start without a display).
+TEST(BatchMode, MistakesOpenNoWindow) {
+    const std::string tryHelp = "\nTry 'zelkat --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string error;
+    } cases[] = {
+        {{"--bogus"}, "zelkat: unrecognized option '--bogus'" + tryHelp},
+        {{"-x"}, "zelkat: invalid option -- 'x'" + tryHelp},
+        {{"-qx", "site"}, "zelkat: invalid option -- 'x'" + tryHelp},
+        {{"--layout", "flat", "site"},
+         "zelkat: option '--layout' works only with --batch" + tryHelp},
+        {{"site", "other"}, "zelkat: more than one folder given: 'site' and 'other'" + tryHelp},
+        {{"--batch", "--lay"}, "zelkat: option '--layout' requires an argument" + tryHelp},
+        {{"--batch", "--charset", "latin1", "site"},
+         "zelkat: unknown charset 'latin1' (use shift_jis or utf-8)" + tryHelp},
+    };
+    for (const auto& c : cases) {
+        const ChildResult result = Zelkat(c.args, WithoutDisplay());
+        EXPECT_EQ(result.status, 2) << c.error;
+        EXPECT_EQ(result.err, c.error);
+        EXPECT_EQ(result.out, "");
+    }
+    for (const auto& args : {std::vector<std::string>{}, {"site"}}) {
+        const ChildResult result = Zelkat(args, WithoutDisplay());
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("no display"), std::string::npos) << result.err;
+    }
+}
+
+// What a terminal `columns` wide shows after `bytes`: its lines, as far as
+// the escape sequence the bar may use (erase to the end of the line)
+// goes. Any other sequence, or a character written past the last column
+// (where the terminal would wrap), is a fault reported in `faults`.
+std::vector<std::string> Screen(const std::string& bytes, std::size_t columns,
+                                std::string& faults) {
+    std::vector<std::string> lines(1);
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::string& line = lines.back();
+        const char c = bytes[i];
+        if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            lines.emplace_back();
+            column = 0;
+        } else if (c == '\033') {
+            if (bytes.compare(i, 3, "\033[K") != 0) {
+                faults += "an escape sequence other than ESC [ K; ";
+                continue;
+            }
+            if (line.size() > column) line.resize(column);
+            i += 2;
+        } else {
+            if (column + 1 >= columns) faults += "a character in the last column; ";
+            if (line.size() <= column) line.resize(column + 1, ' ');
+            line[column++] = c;
+        }
+    }
+    return lines;
+}
+
+TEST(BatchMode, ProgressBarFitsTheTerminalAndLeavesNothingBehind) {
     TempDir dir;
-    for (int i = 0; i < 40; ++i) dir.WriteFile("f" + std::to_string(i) + ".txt", "");
-    ChildOptions onTerminal;
-    onTerminal.stderrOnTerminal = true;
-    for (bool quiet : {false, true}) {
-        SCOPED_TRACE(quiet);
-        const ChildResult result = Zelkat(
-            {"--batch", "--all-files", quiet ? "--quiet" : "--batch", dir.path()}, onTerminal);
+    // Enough for the count of the folders' reading (shown each 1000 entries).
+    for (int i = 0; i < 1200; ++i) dir.WriteFile("f" + std::to_string(i) + ".txt", "");
+    const struct {
+        int columns;
+        const char* term;
+    } terminals[] = {{40, "xterm"}, {200, "xterm"}, {12, "xterm"}, {40, "dumb"}, {200, "dumb"}};
+    for (const auto& terminal : terminals) {
+        SCOPED_TRACE(std::to_string(terminal.columns) + " columns, TERM=" + terminal.term);
+        ChildOptions onTerminal;
+        onTerminal.stderrOnTerminal = true;
+        onTerminal.terminalColumns = terminal.columns;
+        onTerminal.environment = {std::string("TERM=") + terminal.term};
+        const ChildResult result = Zelkat({"--batch", "--all-files", dir.path()}, onTerminal);
         if (result.setupError.rfind("no pseudo-terminal", 0) == 0)
             GTEST_SKIP() << result.setupError;
         ASSERT_EQ(result.setupError, "");
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.status, 0);
-        const std::string& shown = result.err;  // what the terminal showed
-        if (quiet) {
-            EXPECT_EQ(shown, "");
-        } else {
-            EXPECT_NE(shown.find("100%"), std::string::npos) << shown;
-            EXPECT_NE(shown.find(" 50%"), std::string::npos) << shown;
+        const std::string& shown = result.err;  // what the terminal was sent
+        EXPECT_NE(shown.find("100%"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(" 50%"), std::string::npos) << shown;
+        if (terminal.columns >= 40) {
+            EXPECT_NE(shown.find("Reading folders: 1000 entries"), std::string::npos);
+            EXPECT_NE(shown.find("Writing the page ["), std::string::npos);
+        }
+        if (std::string(terminal.term) == "dumb") {
+            EXPECT_EQ(shown.find('\033'), std::string::npos)
+                << "escape sequences on a dumb terminal";
+        }
+        std::string faults;
+        const std::vector<std::string> lines = Screen(shown, terminal.columns, faults);
+        EXPECT_EQ(faults, "");
+        // All on one line, and at the end nothing of it is left.
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].find_first_not_of(' '), std::string::npos) << lines[0];
+        // The bar takes the whole width but the last column.
+        std::size_t widest = 0;
+        for (std::size_t at = shown.find("] 100%"); at != std::string::npos;
+             at = shown.find("] 100%", at + 1)) {
+            const std::size_t start = shown.rfind('\r', at);
+            widest = std::max(widest, at + 6 - (start + 1));
+        }
+        if (terminal.columns >= 40) {
+            EXPECT_EQ(widest, terminal.columns - 1u);
         }
     }
 }
@@ -265,6 +394,18 @@ TEST(BatchMode, ControlCharactersInNamesAreShownEscaped) {
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].text, "P");
     EXPECT_EQ(links[0].href, "p%1B%5B31m.html");
+}
+
+TEST(BatchMode, NoProgressBarWhenQuiet) {
+    TempDir dir;
+    for (int i = 0; i < 40; ++i) dir.WriteFile("f" + std::to_string(i) + ".txt", "");
+    ChildOptions onTerminal;
+    onTerminal.stderrOnTerminal = true;
+    const ChildResult result = Zelkat({"--batch", "--all-files", "-q", dir.path()}, onTerminal);
+    if (result.setupError.rfind("no pseudo-terminal", 0) == 0) GTEST_SKIP() << result.setupError;
+    ASSERT_EQ(result.setupError, "");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
 }
 
 }  // namespace

@@ -57,9 +57,23 @@ TEST(WindowsBatch, ExitStatusesAndWhatIsPrinted) {
         run = Zelkat(bad);
         EXPECT_EQ(run.status, 2) << run.err;
     }
-    run = Zelkat({"--version"});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("zelkat ", 0), 0u);
+    for (const char* version : {"--version", "-V", "--vers"}) {
+        run = Zelkat({version});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("zelkat 1.01\r\nCopyright (C) ", 0), 0u) << run.out;
+    }
+    // Mistakes, with or without --batch, are said on the console with the
+    // pointer to --help.
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--bogus"},
+                                                {"--layout", "flat", dir / "site"},
+                                                {"--batch", "-qx", dir / "site"}}) {
+        run = Zelkat(bad);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("Try 'zelkat --help' for more information."), std::string::npos)
+            << run.err;
+    }
+    run = Zelkat({"--batch", "--charset", "UTF8", "--lay=indented", dir / "site"});
+    EXPECT_EQ(run.status, 0) << run.err;
     // The help speaks of this system's ways to stop a run.
     run = Zelkat({"--help"});
     EXPECT_EQ(run.status, 0);

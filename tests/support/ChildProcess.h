@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -42,7 +43,8 @@ struct ChildOptions {
     /// permission bits apply even to root. Needs root; when the system
     /// refuses, the run ends with a setup error.
     bool dropPrivileges = false;
-    /// "NAME=value" settings added to (or replacing) the inherited environment.
+    /// "NAME=value" settings added to (or replacing) the inherited environment;
+    /// a "NAME" alone removes that variable.
     std::vector<std::string> environment;
     /// When set, run this file in place of argv[0].
     std::string program;
@@ -51,6 +53,8 @@ struct ChildOptions {
     /// The child's stderr is a pseudo-terminal; what it shows there is
     /// collected as `err`.
     bool stderrOnTerminal = false;
+    /// The width that terminal tells, in columns; 0 leaves it untold.
+    int terminalColumns = 0;
 };
 
 struct ChildResult : ProcessResult {
@@ -124,6 +128,7 @@ inline std::vector<std::string> FullCommand(const std::vector<std::string>& argv
 // the unprivileged user when asked.
 inline void PrepareChild(const ChildOptions& options, int outFd, int errFd, int reportFd) {
     setpgid(0, 0);
+    // putenv removes a variable given without "=" (a glibc extension).
     for (const auto& setting : options.environment) putenv(const_cast<char*>(setting.c_str()));
     const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
     dup2(devNull, 0);
@@ -167,6 +172,12 @@ ChildResult Run(const ChildOptions& options, InChild inChild) {
         errRead = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (errRead >= 0 && grantpt(errRead) == 0 && unlockpt(errRead) == 0)
             errWrite = open(ptsname(errRead), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (errWrite >= 0 && options.terminalColumns > 0) {
+            winsize size{};
+            size.ws_row = 24;
+            size.ws_col = static_cast<unsigned short>(options.terminalColumns);
+            ioctl(errRead, TIOCSWINSZ, &size);
+        }
         if (errWrite < 0) {
             result.setupError = std::string("no pseudo-terminal: ") + std::strerror(errno);
             for (int fd : {outPipe[0], outPipe[1], reportPipe[0], reportPipe[1], errRead})
