@@ -92,6 +92,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZELKAT_HOMEPAGE}")
   # The libraries the program links come from dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window's texts are Japanese: without a Japanese font they show as
+  # boxes (see the README for the choice of this one).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()
