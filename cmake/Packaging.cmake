@@ -48,6 +48,8 @@ if(WIN32)
   file(CONFIGURE OUTPUT ${packaging_dir}/license.txt CONTENT "${byte_order_mark}${licence_text}"
        @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${packaging_dir}/readme.txt ${packaging_dir}/license.txt DESTINATION .)
+  # PowerShell's completion of the command line (cmake/Completions.cmake).
+  install(FILES ${ZELKAT_COMPLETIONS_DIR}/zelkat-completion.ps1 DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME "zelkat-${ZELKAT_PACKAGE_VERSION}-windows-x64")
