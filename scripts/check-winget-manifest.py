@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Checks a winget manifest (the multi-file form) offline: each file is
 well-formed YAML that its published JSON schema (kept in
-data/packaging/winget/schema) accepts and names on its first line; the files
-agree with each other and with the folder they are in; the installer entry
-describes the zip beside it (its name, its SHA-256, the programs it holds,
-each an .exe as winget takes portable programs); and the command reaches a
-console program, as cmd and PowerShell would find it after winget installed
-the zip.
+data/packaging/winget/schema) accepts, with no field that the schema does not
+name, and names that schema on its first line; the files agree with each
+other and with the folder they are in; the installer entry describes the zip
+beside it (its name, its SHA-256, the programs it holds, each an .exe as
+winget takes portable programs); and the command reaches a console program,
+as cmd and PowerShell would find it after winget installed the zip.
 
     check-winget-manifest.py MANIFEST_FOLDER ZIP
 
@@ -32,6 +32,18 @@ PATHEXT = [".com", ".exe", ".bat", ".cmd", ".vbs", ".vbe", ".js", ".jse", ".wsf"
 CONSOLE_SUBSYSTEM = 3  # IMAGE_SUBSYSTEM_WINDOWS_CUI; the window programs are 2
 
 
+def refusing_unknown_fields(schema):
+    """The schema with every mapping it describes closed to fields it does not
+    name: winget warns of an unknown field, and a misspelt one is lost."""
+    if isinstance(schema, dict):
+        schema = {key: refusing_unknown_fields(value) for key, value in schema.items()}
+        if "properties" in schema and "additionalProperties" not in schema:
+            schema["additionalProperties"] = False
+    elif isinstance(schema, list):
+        schema = [refusing_unknown_fields(value) for value in schema]
+    return schema
+
+
 def load_schemas():
     """The schemas by manifest type, all of one manifest version."""
     schemas = {}
@@ -43,7 +55,7 @@ def load_schemas():
         with open(os.path.join(SCHEMA_FOLDER, names[0]), encoding="utf-8-sig") as stream:
             schema = json.load(stream)
         jsonschema.Draft7Validator.check_schema(schema)
-        schemas[kind] = schema
+        schemas[kind] = refusing_unknown_fields(schema)
     versions = {schema["properties"]["ManifestVersion"]["default"] for schema in schemas.values()}
     if len(versions) != 1:
         sys.exit("%s: schemas of several manifest versions: %s" % (SCHEMA_FOLDER, sorted(versions)))
