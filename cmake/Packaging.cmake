@@ -19,6 +19,7 @@ configure_file(${packaging_source}/licence.txt.in ${packaging_dir}/licence.txt @
 file(READ ${packaging_dir}/licence.txt licence_text)
 
 set(CPACK_PACKAGE_NAME zelkat)
+set(CPACK_PACKAGE_VERSION "${ZELKAT_PACKAGE_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Zelkat developers")
 set(CPACK_PACKAGE_CONTACT "${ZELKAT_PACKAGE_CONTACT}")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${ZELKAT_HOMEPAGE}")
@@ -47,15 +48,17 @@ if(WIN32)
   file(CONFIGURE OUTPUT ${packaging_dir}/license.txt CONTENT "${byte_order_mark}${licence_text}"
        @ONLY NEWLINE_STYLE CRLF)
   install(FILES ${packaging_dir}/readme.txt ${packaging_dir}/license.txt DESTINATION .)
+  # PowerShell's completion of the command line (cmake/Completions.cmake).
+  install(FILES ${ZELKAT_COMPLETIONS_DIR}/zelkat-completion.ps1 DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME "zelkat-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_PACKAGE_FILE_NAME "zelkat-${ZELKAT_PACKAGE_VERSION}-windows-x64")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   # The programs sit beside the readme, not in a bin folder of their own.
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ZipLayout.cmake)
   # After the zip: the winget manifest, with the zip's address and checksum.
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/WingetManifest.cmake)
-  set(CPACK_ZELKAT_VERSION "${PROJECT_VERSION}")
+  set(CPACK_ZELKAT_VERSION "${ZELKAT_PACKAGE_VERSION}")
   set(CPACK_ZELKAT_RELEASE_DATE "${release_date_iso}")
   set(CPACK_ZELKAT_HOMEPAGE "${ZELKAT_HOMEPAGE}")
   set(CPACK_ZELKAT_COPYRIGHT "${ZELKAT_COPYRIGHT}")
@@ -91,6 +94,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${ZELKAT_HOMEPAGE}")
   # The libraries the program links come from dpkg-shlibdeps.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The window's texts are Japanese: without a Japanese font they show as
+  # boxes (see the README for the choice of this one).
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-ipafont-gothic)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 endif()

@@ -1,8 +1,8 @@
 # CPack runs this after making the Windows zip: it fills in the winget
-# manifest (data/packaging/winget) with the version, the zip's address and
-# checksum, and the zip's programs, each a portable command named after its
-# file. The manifest lands in the build tree, in the folder layout of the
-# winget package repository.
+# manifest (data/packaging/winget, manifest version 1.10.0) with the version,
+# the zip's address and checksum, and the zip's .exe programs, each a portable
+# command named after its file. The manifest lands in the build tree, in the
+# folder layout of the winget package repository.
 list(LENGTH CPACK_PACKAGE_FILES count)
 if(NOT count EQUAL 1)
   message(FATAL_ERROR "expected one zip, got: ${CPACK_PACKAGE_FILES}")
@@ -17,8 +17,12 @@ set(ZELKAT_RELEASE_DATE "${CPACK_ZELKAT_RELEASE_DATE}")
 set(ZELKAT_HOMEPAGE "${CPACK_ZELKAT_HOMEPAGE}")
 set(ZELKAT_COPYRIGHT "${CPACK_ZELKAT_COPYRIGHT}")
 
-# winget links portable programs by their .exe files; a companion of another
-# kind stays in the unpacked folder beside them.
+# winget takes only .exe files for portable programs, and links each under
+# its command's name plus .exe. That link would make "zelkat" in a console the
+# window program (zelkat.exe, which a console does not wait for and which
+# prints nothing there). So the installer has ArchiveBinariesDependOnPath:
+# winget puts the programs' folder itself on PATH instead of linking them,
+# and the console's search, .COM before .EXE in PATHEXT, finds zelkat.com.
 file(GLOB programs RELATIVE "${CPACK_TEMPORARY_INSTALL_DIRECTORY}"
      "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*.exe")
 if(NOT programs)

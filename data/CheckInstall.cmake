@@ -1,7 +1,7 @@
 # Installs the build in BUILD_DIR under PREFIX (emptied first) and fails
 # unless the program, its window module, its menu entry, its software centre
-# entry, its icons and its manual page are there and the installed program
-# writes pages.
+# entry, its icons, its manual page and the shells' completions are there and
+# the installed program writes pages.
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -16,7 +16,10 @@ set(expected
     ${DATADIR}/applications/${APP_ID}.desktop
     ${DATADIR}/metainfo/${APP_ID}.metainfo.xml
     ${DATADIR}/icons/hicolor/scalable/apps/zelkat.svg
-    ${MANDIR}/man1/zelkat.1.gz)
+    ${MANDIR}/man1/zelkat.1.gz
+    ${DATADIR}/bash-completion/completions/zelkat
+    ${DATADIR}/zsh/vendor-completions/_zelkat
+    ${DATADIR}/fish/vendor_completions.d/zelkat.fish)
 foreach(size ${sizes})
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/zelkat.png)
 endforeach()

@@ -1,144 +1,68 @@
 #!/usr/bin/env python3
-"""Checks a winget manifest (the multi-file form of manifest version 1.6.0)
-against the rules of its schema that matter for it, offline: each file is
-well-formed YAML of the right type with every required field, no unknown
-field, and values of the right type, pattern, length and choice; the files
-agree with each other and with the folder they are in; and the installer
-entry describes the zip beside it (its name, its SHA-256, the programs it
-holds).
+"""Checks a winget manifest (the multi-file form) offline: each file is
+well-formed YAML that its published JSON schema (kept in
+data/packaging/winget/schema) accepts, with no field that the schema does not
+name, and names that schema on its first line; the files agree with each
+other and with the folder they are in; the installer entry describes the zip
+beside it (its name, its SHA-256, the programs it holds, each an .exe as
+winget takes portable programs); and the command reaches a console program,
+as cmd and PowerShell would find it after winget installed the zip.
 
     check-winget-manifest.py MANIFEST_FOLDER ZIP
 
 Prints what is wrong and ends with 1, or ends with 0."""
 
-import datetime
 import hashlib
+import json
 import os
-import re
+import posixpath
+import struct
 import sys
 import zipfile
 
+import jsonschema
 import yaml
 
-MANIFEST_VERSION = "1.6.0"
-
-# Patterns and limits of the schema's fields.
-UNSAFE = r"\\/:\*\?\"<>\|\x01-\x1f"
-IDENTIFIER = r"^[^\.\s%s]{1,32}(\.[^\.\s%s]{1,32}){1,7}$" % (UNSAFE, UNSAFE)
-VERSION = r"^[^%s]+$" % UNSAFE
-LOCALE = r"^([a-zA-Z]{2,3}|[iI]-[a-zA-Z]+|[xX]-[a-zA-Z]{1,8})(-[a-zA-Z]{1,8})*$"
-URL = r"^([Hh][Tt][Tt][Pp][Ss]?)://.+$"
-SHA256 = r"^[A-Fa-f0-9]{64}$"
-OS_NUMBER = r"(0|[1-9][0-9]{0,3}|[1-5][0-9]{4}|6[0-4][0-9]{3}|65[0-4][0-9]{2}|655[0-2][0-9]|6553[0-5])"
-OS_VERSION = r"^%s(\.%s){0,3}$" % (OS_NUMBER, OS_NUMBER)
+SCHEMA_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data",
+                             "packaging", "winget", "schema")
+KINDS = ["version", "defaultLocale", "locale", "installer"]
+# Where cmd and PowerShell look for a command typed without its extension:
+# Windows' default PATHEXT, in its order.
+PATHEXT = [".com", ".exe", ".bat", ".cmd", ".vbs", ".vbe", ".js", ".jse", ".wsf", ".wsh", ".msc"]
+CONSOLE_SUBSYSTEM = 3  # IMAGE_SUBSYSTEM_WINDOWS_CUI; the window programs are 2
 
 
-def text(minimum=1, maximum=None, pattern=None, choices=None):
-    def check(value):
-        if not isinstance(value, str):
-            return "is not a string (quote it)"
-        if len(value) < minimum or (maximum and len(value) > maximum):
-            return "has %d characters, not %d to %s" % (len(value), minimum, maximum)
-        if pattern and not re.match(pattern, value):
-            return "does not match %s" % pattern
-        if choices and value not in choices:
-            return "is not one of %s" % ", ".join(choices)
-        return None
-    return check
+def refusing_unknown_fields(schema):
+    """The schema with every mapping it describes closed to fields it does not
+    name: winget warns of an unknown field, and a misspelt one is lost."""
+    if isinstance(schema, dict):
+        schema = {key: refusing_unknown_fields(value) for key, value in schema.items()}
+        if "properties" in schema and "additionalProperties" not in schema:
+            schema["additionalProperties"] = False
+    elif isinstance(schema, list):
+        schema = [refusing_unknown_fields(value) for value in schema]
+    return schema
 
 
-def date(value):
-    try:
-        datetime.date.fromisoformat(value)
-    except (TypeError, ValueError):
-        return "is not a date written YYYY-MM-DD in quotes"
-    return None
+def load_schemas():
+    """The schemas by manifest type, all of one manifest version."""
+    schemas = {}
+    for kind in KINDS:
+        names = [name for name in os.listdir(SCHEMA_FOLDER)
+                 if name.startswith("manifest.%s." % kind) and name.endswith(".json")]
+        if len(names) != 1:
+            sys.exit("%s: expected one schema for %s manifests, found %s" % (SCHEMA_FOLDER, kind, names))
+        with open(os.path.join(SCHEMA_FOLDER, names[0]), encoding="utf-8-sig") as stream:
+            schema = json.load(stream)
+        jsonschema.Draft7Validator.check_schema(schema)
+        schemas[kind] = refusing_unknown_fields(schema)
+    versions = {schema["properties"]["ManifestVersion"]["default"] for schema in schemas.values()}
+    if len(versions) != 1:
+        sys.exit("%s: schemas of several manifest versions: %s" % (SCHEMA_FOLDER, sorted(versions)))
+    return schemas, versions.pop()
 
 
-def items(each, maximum):
-    def check(value):
-        if not isinstance(value, list) or not value:
-            return "is not a list"
-        if len(value) > maximum or len(set(map(str, value))) != len(value):
-            return "has more than %d items or repeats one" % maximum
-        for item in value:
-            problem = each(item)
-            if problem:
-                return "item %r %s" % (item, problem)
-        return None
-    return check
-
-
-def fields(required, optional):
-    def check(value):
-        if not isinstance(value, dict):
-            return "is not a mapping"
-        return problems_of(value, required, optional) or None
-    return check
-
-
-def problems_of(mapping, required, optional):
-    problems = ["missing field %s" % name for name in required if name not in mapping]
-    rules = dict(required, **optional)
-    for name, value in mapping.items():
-        if name not in rules:
-            problems.append("unknown field %s" % name)
-            continue
-        problem = rules[name](value)
-        if problem:
-            problems.append("%s %s" % (name, problem))
-    return "; ".join(problems)
-
-
-COMMON = {
-    "PackageIdentifier": text(pattern=IDENTIFIER, maximum=128),
-    "PackageVersion": text(pattern=VERSION, maximum=128),
-    "ManifestVersion": text(choices=[MANIFEST_VERSION]),
-}
-LOCALE_OPTIONAL = {
-    "Publisher": text(2, 256), "PublisherUrl": text(pattern=URL, maximum=2048),
-    "PublisherSupportUrl": text(pattern=URL, maximum=2048),
-    "PrivacyUrl": text(pattern=URL, maximum=2048), "Author": text(2, 256),
-    "PackageName": text(2, 256), "PackageUrl": text(pattern=URL, maximum=2048),
-    "License": text(3, 512), "LicenseUrl": text(pattern=URL, maximum=2048),
-    "Copyright": text(3, 512), "CopyrightUrl": text(pattern=URL, maximum=2048),
-    "ShortDescription": text(3, 256), "Description": text(3, 10000),
-    "Tags": items(text(1, 40), 16), "ReleaseNotes": text(1, 10000),
-    "ReleaseNotesUrl": text(pattern=URL, maximum=2048),
-    "InstallationNotes": text(1, 10000),
-}
-NESTED_FILE = fields({"RelativeFilePath": text(1, 512)},
-                     {"PortableCommandAlias": text(1, 40)})
-INSTALLER = {
-    "Platform": items(text(choices=["Windows.Desktop", "Windows.Universal"]), 2),
-    "MinimumOSVersion": text(pattern=OS_VERSION),
-    "InstallerType": text(choices=["msix", "msi", "appx", "exe", "zip", "inno", "nullsoft",
-                                   "wix", "burn", "pwa", "portable"]),
-    "NestedInstallerType": text(choices=["msix", "msi", "appx", "exe", "inno", "nullsoft",
-                                         "wix", "burn", "portable"]),
-    "NestedInstallerFiles": items(NESTED_FILE, 1024),
-    "Scope": text(choices=["user", "machine"]),
-    "Commands": items(text(1, 40), 16),
-    "ReleaseDate": date,
-}
-INSTALLER_ENTRY = fields(
-    {"Architecture": text(choices=["x86", "x64", "arm", "arm64", "neutral"]),
-     "InstallerUrl": text(pattern=URL, maximum=2048),
-     "InstallerSha256": text(pattern=SHA256)},
-    INSTALLER)
-# Per manifest type: required fields, optional fields.
-TYPES = {
-    "version": (dict(COMMON, DefaultLocale=text(pattern=LOCALE, maximum=20)), {}),
-    "defaultLocale": (dict(COMMON, PackageLocale=text(pattern=LOCALE, maximum=20),
-                           **{name: LOCALE_OPTIONAL[name] for name in
-                              ["Publisher", "PackageName", "License", "ShortDescription"]}),
-                      dict(LOCALE_OPTIONAL, Moniker=text(1, 40))),
-    "locale": (dict(COMMON, PackageLocale=text(pattern=LOCALE, maximum=20)), LOCALE_OPTIONAL),
-    "installer": (dict(COMMON, Installers=items(INSTALLER_ENTRY, 1024)), INSTALLER),
-}
-
-
-def load(path, problems):
+def load(path, schemas, manifest_version, problems):
     with open(path, encoding="utf-8") as stream:
         source = stream.read()
     try:
@@ -146,26 +70,65 @@ def load(path, problems):
     except yaml.YAMLError as error:
         problems.append("%s: not well-formed YAML: %s" % (path, error))
         return None
-    if not isinstance(manifest, dict) or manifest.get("ManifestType") not in TYPES:
-        problems.append("%s: no known ManifestType" % path)
+    if not isinstance(manifest, dict) or manifest.get("ManifestType") not in schemas:
+        problems.append("%s: no ManifestType of %s" % (path, ", ".join(KINDS)))
         return None
-    kind = manifest.pop("ManifestType")
-    schema = "https://aka.ms/winget-manifest.%s.%s.schema.json" % (kind.lower(), MANIFEST_VERSION)
-    if not source.startswith("# yaml-language-server: $schema=%s\n" % schema):
-        problems.append("%s: does not name its schema %s on its first line" % (path, schema))
-    required, optional = TYPES[kind]
-    found = problems_of(manifest, required, optional)
-    if found:
-        problems.append("%s: %s" % (path, found))
-    manifest["ManifestType"] = kind
+    schema = schemas[manifest["ManifestType"]]
+    if manifest.get("ManifestVersion") != manifest_version:
+        problems.append("%s: ManifestVersion %r, not %s (the kept schemas' version)"
+                        % (path, manifest.get("ManifestVersion"), manifest_version))
+    if not source.startswith("# yaml-language-server: $schema=%s\n" % schema["$id"]):
+        problems.append("%s: does not name its schema %s on its first line" % (path, schema["$id"]))
+    validator = jsonschema.Draft7Validator(schema)
+    for error in sorted(validator.iter_errors(manifest), key=lambda error: list(error.path)):
+        where = "/".join(str(part) for part in error.path) or "(the manifest)"
+        problems.append("%s: %s: %s" % (path, where, error.message))
     return manifest
 
 
+def subsystem(program):
+    """The Windows subsystem that a PE program's header names, or None."""
+    if len(program) < 0x40 or program[:2] != b"MZ":
+        return None
+    header = struct.unpack_from("<I", program, 0x3C)[0]
+    if program[header:header + 4] != b"PE\0\0":
+        return None
+    optional_header = header + 24
+    return struct.unpack_from("<H", program, optional_header + 68)[0]
+
+
+def console_command_problems(settings, members, archive):
+    """What cmd and PowerShell would start for each command after winget's
+    install: with ArchiveBinariesDependOnPath the folder of the programs goes
+    on PATH and the command is looked up there by PATHEXT; else winget links
+    the command's name plus .exe to the program."""
+    problems = []
+    nested = settings.get("NestedInstallerFiles", [])
+    for item in nested:
+        relative = item["RelativeFilePath"].replace("\\", "/")
+        command = item.get("PortableCommandAlias") or posixpath.splitext(posixpath.basename(relative))[0]
+        if settings.get("ArchiveBinariesDependOnPath"):
+            folder = posixpath.dirname(relative)
+            found = [posixpath.join(folder, command + extension) for extension in PATHEXT
+                     if posixpath.join(folder, command + extension) in members]
+            started = found[0] if found else relative
+        else:
+            started = relative
+        if started not in members:
+            continue  # reported as missing already
+        kind = subsystem(archive.read(started))
+        if kind != CONSOLE_SUBSYSTEM:
+            problems.append("'%s' in a console starts %s, which is not a console program "
+                            "(subsystem %s)" % (command, started, kind))
+    return problems
+
+
 def check_folder(folder, zip_path):
+    schemas, manifest_version = load_schemas()
     problems = []
     manifests = {}
     for name in sorted(os.listdir(folder)):
-        manifest = load(os.path.join(folder, name), problems)
+        manifest = load(os.path.join(folder, name), schemas, manifest_version, problems)
         if manifest:
             manifests[name] = manifest
     if problems:
@@ -199,23 +162,25 @@ def check_folder(folder, zip_path):
         digest = hashlib.sha256(stream.read()).hexdigest()
     with zipfile.ZipFile(zip_path) as archive:
         members = set(archive.namelist())
-    for entry in installer["Installers"]:
-        if not entry["InstallerUrl"].endswith("/" + os.path.basename(zip_path)):
-            problems.append("InstallerUrl %s does not name %s" % (entry["InstallerUrl"], zip_path))
-        if entry["InstallerSha256"].lower() != digest:
-            problems.append("InstallerSha256 is not the zip's (%s)" % digest.upper())
-        settings = dict(installer, **entry)
-        if settings.get("InstallerType") != "zip" or settings.get("NestedInstallerType") != "portable":
-            problems.append("not a zip of portable programs")
-        nested = settings.get("NestedInstallerFiles", [])
-        if not nested:
-            problems.append("no NestedInstallerFiles")
-        for item in nested:
-            path = item["RelativeFilePath"].replace("\\", "/")
-            if path not in members:
-                problems.append("%s is not in the zip" % item["RelativeFilePath"])
-            if not path.endswith(".exe"):
-                problems.append("%s: a portable program is an .exe" % item["RelativeFilePath"])
+        for entry in installer["Installers"]:
+            if not entry["InstallerUrl"].endswith("/" + os.path.basename(zip_path)):
+                problems.append("InstallerUrl %s does not name %s" % (entry["InstallerUrl"], zip_path))
+            if entry["InstallerSha256"].lower() != digest:
+                problems.append("InstallerSha256 is not the zip's (%s)" % digest.upper())
+            settings = dict(installer, **entry)
+            if settings.get("InstallerType") != "zip" or settings.get("NestedInstallerType") != "portable":
+                problems.append("not a zip of portable programs")
+            nested = settings.get("NestedInstallerFiles", [])
+            if not nested:
+                problems.append("no NestedInstallerFiles")
+            for item in nested:
+                path = item["RelativeFilePath"].replace("\\", "/")
+                if path not in members:
+                    problems.append("%s is not in the zip" % item["RelativeFilePath"])
+                if not path.lower().endswith(".exe"):
+                    problems.append("%s: winget takes only an .exe for a portable program"
+                                    % item["RelativeFilePath"])
+            problems += console_command_problems(settings, members, archive)
     return problems
 
 
@@ -227,7 +192,7 @@ def main():
         print("winget manifest: " + problem, file=sys.stderr)
     if problems:
         return 1
-    print("winget manifest: %s is well-formed and complete, and describes %s"
+    print("winget manifest: %s is what its schemas accept and complete, and describes %s"
           % (sys.argv[1], os.path.basename(sys.argv[2])))
     return 0
 

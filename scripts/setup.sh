@@ -20,8 +20,11 @@ packages=(
   # the Windows build (scripts/test-windows.sh): mingw-w64, wine, the icon
   # and resources, wine's own fonts (Marlett draws the caption buttons)
   g++-mingw-w64-x86-64-posix wine64 icoutils fonts-wine
-  # the packages (scripts/package.sh, scripts/test-packages.sh)
-  dpkg-dev lintian appstream unzip python3-yaml
+  # the shells whose completions the tests drive
+  bash-completion zsh fish
+  # the packages (scripts/package.sh, scripts/test-packages.sh); the winget
+  # manifest checked against its schemas
+  dpkg-dev lintian appstream unzip python3-yaml python3-jsonschema
 )
 
 missing=()

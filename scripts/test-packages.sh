@@ -4,10 +4,11 @@
 # on this machine with apt-get, has the installed /usr/bin/zelkat write the
 # sample site's page (a copy in a temporary folder), checks that the menu
 # entry, icons, manual page and software centre entry are where the desktop
-# looks for them, and purges the package again, with anything its
+# looks for them, that bash, zsh and fish find its completions and that the
+# Japanese font it recommends came with it, and purges the package again, with anything its
 # installation brought, so that the machine is as it was. Then unpacks the
 # Windows zip into an empty folder, has its program write the same page under
-# wine, and checks the winget manifest against the zip.
+# wine, and checks the winget manifest against its schemas and the zip.
 #
 #   scripts/test-packages.sh     (root, or sudo for apt-get)
 set -euo pipefail
@@ -33,6 +34,10 @@ deb="$(exactly_one 'build-package/zelkat_*_amd64.deb')"
 version="$(dpkg-deb --field "$deb" Version)"
 zip="$(exactly_one "build-windows/zelkat-${version}-windows-x64.zip")"
 app_id="$(sed -n 's/^set(ZELKAT_APP_ID "\(.*\)")$/\1/p' CMakeLists.txt)"
+# The version as the program shows it (1.01), and as the packages carry it:
+# its numbers without leading zeros, three of them (1.1.0).
+program_version="$(sed -n 's/^project(zelkat VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)"
+package_version="$(echo "${program_version}.0.0" | cut -d. -f1-3 | sed -E 's/(^|\.)0+([0-9])/\1\2/g')"
 
 scratch="$(mktemp -d /tmp/zelkat-packages-test.XXXXXX)"
 installed_before="${scratch}/packages-before.txt"
@@ -115,7 +120,14 @@ check "installed: $(dpkg-query -W -f='${Package} ${Version}' zelkat)" is_install
 
 echo "=== the installed program"
 check "zelkat is on the PATH as /usr/bin/zelkat" test "$(command -v zelkat)" = /usr/bin/zelkat
-check "zelkat --version: $(/usr/bin/zelkat --version)" test "$(/usr/bin/zelkat --version)" = "zelkat ${version}"
+check "zelkat --version: $(/usr/bin/zelkat --version | head -n 1)" \
+  test "$(/usr/bin/zelkat --version | head -n 1)" = "zelkat ${program_version}"
+check "the package's version ${version} is ${program_version}'s numbers, ${package_version}" \
+  test "$version" = "$package_version"
+# A package that carried the version as the program writes it (1.01) is
+# upgraded by this one.
+check "dpkg orders ${version} after ${program_version}" \
+  dpkg --compare-versions "$version" gt "$program_version"
 check "/usr/bin/zelkat --batch writes the sample site's page" writes_page /usr/bin/zelkat
 cp "${site}/zel_index.html" "${scratch}/linux.html" 2>/dev/null || true
 # Lines that the sample site's titles give.
@@ -127,6 +139,33 @@ done
 cmake --install build-package --prefix "${scratch}/tree" >/dev/null
 check "the page is the one the build writes" \
   eval 'writes_page "${scratch}/tree/bin/zelkat" && same_page'
+
+echo "=== what the package recommends"
+recommends="$(dpkg-deb --field "$deb" Recommends)"
+check "Recommends: ${recommends}" test "$recommends" = fonts-ipafont-gothic
+check "Debian has ${recommends}" apt-cache show --no-all-versions "$recommends"
+check "apt installed ${recommends} with it" \
+  eval 'dpkg-query -W -f="\${Status}\n" "$recommends" | grep -q " installed$"'
+check "a Japanese font is installed: $(fc-match -f '%{family}' :lang=ja)" \
+  test -n "$(fc-list :lang=ja family)"
+
+echo "=== where the shells look for completions"
+completions=(/usr/share/bash-completion/completions/zelkat
+             /usr/share/zsh/vendor-completions/_zelkat
+             /usr/share/fish/vendor_completions.d/zelkat.fish)
+for path in "${completions[@]}"; do
+  check "completion ${path}" test -s "$path"
+done
+# Each shell loads it on demand, from its own folders.
+check "bash-completion loads it: complete -p zelkat" \
+  test "$(bash -c 'source /usr/share/bash-completion/bash_completion &&
+                   __load_completion zelkat && complete -p zelkat' 2>&1)" = "complete -F _zelkat zelkat"
+check "zsh's compinit finds it: zelkat is completed by _zelkat" \
+  test "$(zsh -fc 'autoload -Uz compinit && compinit -u -d "$1/zcompdump" && print -r -- ${_comps[zelkat]}' \
+          zsh "$scratch" 2>&1)" = _zelkat
+check "fish completes zelkat --layout with its layouts" \
+  test "$(fish -c 'complete -C "zelkat --layout "' | cut -f1 | sort | paste -sd ' ')" = \
+  "flat horizontal indented"
 
 echo "=== where the desktop looks"
 entry="/usr/share/applications/${app_id}.desktop"
@@ -163,7 +202,7 @@ rm -f "${scratch}/installing"
 exec 9>&-  # the next package test may install
 check "purged: the machine's packages are as they were" \
   cmp "$installed_before" "${scratch}/packages-after.txt"
-for path in /usr/bin/zelkat /usr/share/doc/zelkat "$entry"; do
+for path in /usr/bin/zelkat /usr/share/doc/zelkat "$entry" "${completions[@]}"; do
   check "purged: ${path} is gone" gone "$path"
 done
 
@@ -181,7 +220,9 @@ for text in readme.txt license.txt; do
     notepad_text "${folder}/${text}"
 done
 check "the readme is in Japanese and names the version" \
-  eval 'grep -q "使い方" "${folder}/readme.txt" && grep -qF "Zelkat ${version} " "${folder}/readme.txt"'
+  eval 'grep -q "使い方" "${folder}/readme.txt" && grep -qF "Zelkat ${program_version} " "${folder}/readme.txt"'
+check "PowerShell's completion zelkat-completion.ps1" \
+  grep -q '^Register-ArgumentCompleter -Native -CommandName zelkat' "${folder}/zelkat-completion.ps1"
 
 # The command-line program: the console companion when the zip has one.
 program="${folder}/zelkat.exe"
@@ -200,7 +241,7 @@ check "$(basename "$program") --batch under wine writes the page the installed L
 
 echo "=== the winget manifest"
 manifest="$(find build-windows/winget/manifests -type d -name "$version")"
-check "winget manifest ${manifest}" python3 scripts/check-winget-manifest.py "$manifest" "$zip"
+check "winget manifest ${manifest}" /usr/bin/python3 scripts/check-winget-manifest.py "$manifest" "$zip"
 
 if [ "$failures" -ne 0 ]; then
   echo "${failures} package checks failed" >&2
