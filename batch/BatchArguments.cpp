@@ -12,8 +12,8 @@ Status Refused(std::string text) {
 
 // The options that take a value.
 bool TakesValue(const std::string& name) {
-    for (const char* option :
-         {"--layout", "--separator", "--exclude", "--charset", "--page", "--order"}) {
+    for (const char* option : {"--layout", "--separator", "--exclude", "--charset", "--page",
+                               "--order", "--max-entries"}) {
         if (name == option) return true;
     }
     return false;
@@ -25,6 +25,18 @@ bool SplitInlineValue(const std::string& arg, std::string& name, std::string& va
     if (arg.compare(0, 2, "--") != 0 || equals == std::string::npos) return false;
     name = arg.substr(0, equals);
     value = arg.substr(equals + 1);
+    return true;
+}
+
+// A count in plain decimal digits.
+bool ParseCount(const std::string& text, std::size_t& count) {
+    if (text.empty() || text.size() > 18) return false;
+    std::size_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    count = value;
     return true;
 }
 
@@ -79,6 +91,14 @@ Status ParseBatchArguments(const std::vector<std::string>& args, BatchArguments&
             parsed.settings.leaveOutHidden = true;
             continue;
         }
+        if (arg == "--strict") {
+            parsed.settings.strict = true;
+            continue;
+        }
+        if (arg == "--follow-all-links") {
+            parsed.settings.followAllLinks = true;
+            continue;
+        }
         if (arg == "--quiet" || arg == "-q") {
             parsed.quiet = true;
             continue;
@@ -115,6 +135,11 @@ Status ParseBatchArguments(const std::vector<std::string>& args, BatchArguments&
         } else if (name == "--order") {
             if (!ChoiceNamed(kNameSortNames, value, parsed.settings.order.names)) {
                 return Refused("unknown order '" + value + "' (use ntfs or natural)");
+            }
+        } else if (name == "--max-entries") {
+            if (!ParseCount(value, parsed.settings.entryLimit)) {
+                return Refused("--max-entries takes a number of entries (0 for no limit), not '" +
+                               value + "'");
             }
         } else if (name == "--page") {
             if (!ChoiceNamed(kPageFormNames, value, parsed.settings.form)) {

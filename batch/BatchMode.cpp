@@ -53,6 +53,16 @@ constexpr const char* kUsage =
     "                     the page as it always was, or an HTML5 page that\n"
     "                     follows the reader's dark mode and fits a phone,\n"
     "                     its indented layout as nested lists (default: classic)\n"
+    "  --strict           a folder, name or page that cannot be read fails the\n"
+    "                     run and keeps the earlier page (without it, each is\n"
+    "                     marked in the page, named on standard error, and the\n"
+    "                     exit status is 3)\n"
+    "  --max-entries N    fail the run, keeping the earlier page, when the tree\n"
+    "                     holds more than N entries; 0 for no limit\n"
+    "                     (default: 5000000)\n"
+    "  --follow-all-links follow every link, also when run as root or by another\n"
+    "                     user than the folder's owner (then, by default, a link\n"
+    "                     is followed only where its owner owns what it leads to)\n"
     "  -q, --quiet        no progress bar and no page path on standard output\n"
     "  -h, --help         show this help and exit\n"
     "      --version      show the version and exit\n"
@@ -61,8 +71,13 @@ constexpr const char* kUsage =
     "--quiet); messages, and the progress bar when standard error is a terminal,\n"
     "go to standard error.\n"
     "\n"
+    "Each folder is entered once, wherever links lead; links into /proc, /sys and\n"
+    "their like (on Linux) are listed, not followed.\n"
+    "\n"
     "Exit status: 0 page written; 1 the run ended without a page (the reason is\n"
-    "on standard error); 2 bad arguments or no such folder; 130 stopped by\n"
+    "on standard error); 2 bad arguments or no such folder; 3 page written\n"
+    "without the folders, names or pages that could not be read (each named on\n"
+    "standard error and marked in the page); 130 stopped by\n"
 #ifdef _WIN32
     "Ctrl-C or Ctrl-Break. Closing the console, logging off or shutting down\n"
     "stops a run too. A run that ends without a page leaves an earlier page as\n"
@@ -96,15 +111,27 @@ int RunFolder(const BatchArguments& arguments) {
     switch (result.outcome) {
         case RunOutcome::PageWritten:
             if (!arguments.quiet) std::printf("%s\n", ContentsPagePath(folder).c_str());
+            if (!result.error.Empty())
+                std::fprintf(stderr,
+                             "zelkat: the page was written without %zu folder(s), name(s) or "
+                             "page(s) that could not be read\n",
+                             result.error.count);
             break;
         case RunOutcome::Stopped:
             std::fprintf(stderr, "zelkat: stopped; no page was written\n");
             break;
         case RunOutcome::Failed:
-            std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
+            if (arguments.settings.strict && result.error.count > 1) {
+                std::fprintf(stderr,
+                             "zelkat: %zu folders, names or pages could not be read: no page "
+                             "written\n",
+                             result.error.count);
+            } else {
+                std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());
+            }
             break;
     }
-    return ExitStatusOfRun(result.outcome, stopSignals.Received());
+    return ExitStatusOfRun(result, stopSignals.Received());
 }
 
 }  // namespace

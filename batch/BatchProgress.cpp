@@ -42,3 +42,8 @@ void BatchProgress::Clear() {
 }
 
 void BatchProgress::Ended(const Result<RunOutcome>&) { Clear(); }
+
+void BatchProgress::Omitted(const Error& omission) {
+    Clear();
+    std::fprintf(stream, "zelkat: %s\n", omission.text.c_str());
+}

@@ -7,13 +7,17 @@ namespace ExitStatus {
 inline constexpr int kSuccess = 0;       ///< the page was written (or help or the version shown)
 inline constexpr int kNoPage = 1;        ///< a run ended without a page; a refused second copy
 inline constexpr int kBadArguments = 2;  ///< bad arguments, no such folder, no display
+/// The page was written without some folders, names or titles that could not be read.
+inline constexpr int kPagePartly = 3;
 /// A run or the program ended by the signal `signalNumber`.
 inline constexpr int AfterSignal(int signalNumber) { return 128 + signalNumber; }
 }  // namespace ExitStatus
 
 /// The exit status of a run started from the command line: after a stop
-/// signal 128 + its number, else 0 when the page was written and 1 otherwise.
-inline int ExitStatusOfRun(RunOutcome outcome, int stopSignal) {
+/// signal 128 + its number, else 0 when the page was written whole, 3 when
+/// it was written without what could not be read, and 1 otherwise.
+inline int ExitStatusOfRun(const Result<RunOutcome>& result, int stopSignal) {
     if (stopSignal != 0) return ExitStatus::AfterSignal(stopSignal);
-    return outcome == RunOutcome::PageWritten ? ExitStatus::kSuccess : ExitStatus::kNoPage;
+    if (!result.Is(RunOutcome::PageWritten)) return ExitStatus::kNoPage;
+    return result.error.Empty() ? ExitStatus::kSuccess : ExitStatus::kPagePartly;
 }

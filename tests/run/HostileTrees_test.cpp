@@ -260,19 +260,20 @@ TEST(HostileTrees, DanglingLinksFifosSocketsAndDevicesNamedLikePagesAreUntitled)
     EXPECT_EQ(desktop, "open file://" + dir.path() + "\n");
 }
 
-// A mode that keeps the run from what it must do (read a page, replace the
-// page, make a file beside it) fails the run, in the batch mode naming the
-// file or folder and the reason, and the earlier page stays as it was. The
-// command-line window run fails the same way and opens nothing.
+// A mode that keeps the run from what it must do (replace the page, make a
+// file beside it; with --strict, read a page) fails the run, in the batch
+// mode naming the file or folder and the reason, and the earlier page stays
+// as it was. The command-line window run fails the same way and opens nothing.
 TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
     const struct {
         const char* what;
         std::string path;  // the file or folder given the mode, relative to the site
         mode_t mode;
+        bool strict;  // fails only with --strict (the window has no such choice)
     } cases[] = {
-        {"unreadable page", "sub/secret.html", 0},
-        {"read-only page", kPageName, 0444},
-        {"read-only folder", "", 0555},
+        {"unreadable page", "sub/secret.html", 0, true},
+        {"read-only page", kPageName, 0444, false},
+        {"read-only folder", "", 0555, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,11 +289,14 @@ TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
         ASSERT_EQ(chmod(culprit.c_str(), c.mode), 0);
         const auto names = OtherNames(folder);
 
-        const ChildResult batch = RunChild({kExe, "--batch", folder}, options);
+        std::vector<std::string> command = {kExe, "--batch", folder};
+        if (c.strict) command.insert(command.begin() + 2, "--strict");
+        const ChildResult batch = RunChild(command, options);
         ExpectFailureKeepsPage(batch, folder, names, culprit);
         EXPECT_NE(batch.err.find(culprit + ": Permission denied"), std::string::npos)
             << Describe(batch);
         EXPECT_EQ(batch.out, "") << "a failed run printed a page's path";
+        if (c.strict) continue;
         TempDir scratch;
         chmod(scratch.path().c_str(), 0777);
         std::string desktop;
@@ -301,22 +305,67 @@ TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
     }
 }
 
-TEST(HostileTrees, UnreadableFolderCountsAsEmpty) {
-    TempDir dir;
-    const std::string folder = dir / "site";
-    dir.WriteFile("site/a.html", "<title>A</title>\n");
-    dir.WriteFile("site/locked/hidden.html", "<title>Hidden</title>\n");
-    std::string skip;
-    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
-    if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_EQ(chmod((folder + "/locked").c_str(), 0), 0);
-    const auto names = OtherNames(folder);
+// What cannot be read is told, never dropped in silence: a folder that
+// cannot be listed and a page that cannot be read are marked in the page
+// where they stand, in every layout, each named on stderr, and the run ends
+// with status 3; with --strict either fails the run and keeps the earlier
+// page. A fully readable tree's page has no mark.
+TEST(HostileTrees, WhatCannotBeReadIsMarkedToldAndEndsWithItsOwnStatus) {
+    const std::string folderMark = Sjis("■読めないフォルダ(") + "locked)";
+    const std::string pageMark = Sjis("読めないファイル(") + "secret.html)";
+    const struct {
+        const char* what;
+        std::string locked;  // given no rights, relative to the site
+        std::string mark;
+        std::string absent;  // what the page must not show
+    } cases[] = {
+        {"folder", "locked", folderMark, "hidden.html"},
+        {"page", "secret.html", pageMark, ">Secret<"},
+    };
+    for (const auto& c : cases) {
+        for (const char* layout : {"flat", "indented", "horizontal"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + layout);
+            TempDir dir;
+            const std::string folder = dir / "site";
+            dir.WriteFile("site/a.html", "<title>A</title>\n");
+            dir.WriteFile("site/locked/hidden.html", "<title>Hidden</title>\n");
+            dir.WriteFile("site/secret.html", "<title>Secret</title>\n");
+            dir.WriteFile("site/" + kPageName, kEarlierPage);
+            std::string skip;
+            ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
+            if (!skip.empty()) GTEST_SKIP() << skip;
+            const auto names = OtherNames(folder);
 
-    auto result = Batch(folder, {"--layout", "indented"}, options);
-    ExpectPageWritten(result, folder, names);
-    const std::string page = ReadWholeFile(folder + "/" + kPageName);
-    EXPECT_NE(page.find("\"locked/\""), std::string::npos);
-    EXPECT_EQ(page.find("hidden.html"), std::string::npos);
+            const ChildResult whole = Batch(folder, {"--layout", layout}, options);
+            ExpectPageWritten(whole, folder, names);
+            EXPECT_EQ(ReadWholeFile(folder + "/" + kPageName).find(Sjis("読めない")),
+                      std::string::npos);
+            EXPECT_EQ(whole.err, "");
+            const std::string first = ReadWholeFile(folder + "/" + kPageName);
+
+            const std::string culprit = folder + "/" + c.locked;
+            ASSERT_EQ(chmod(culprit.c_str(), 0), 0);
+            const ChildResult strict = Batch(folder, {"--layout", layout, "--strict"}, options);
+            ASSERT_FALSE(strict.timedOut);
+            EXPECT_EQ(strict.status, 1) << Describe(strict);
+            EXPECT_NE(strict.err.find(culprit + ": Permission denied"), std::string::npos)
+                << Describe(strict);
+            EXPECT_EQ(ReadWholeFile(folder + "/" + kPageName), first);
+            EXPECT_EQ(strict.out, "");
+
+            const ChildResult partly = Batch(folder, {"--layout", layout}, options);
+            ASSERT_FALSE(partly.timedOut);
+            EXPECT_EQ(partly.status, 3) << Describe(partly);
+            EXPECT_NE(partly.err.find(culprit + ": Permission denied"), std::string::npos)
+                << Describe(partly);
+            const std::string page = ReadWholeFile(folder + "/" + kPageName);
+            EXPECT_NE(page, first) << "the page was not written";
+            EXPECT_NE(page.find(c.mark), std::string::npos) << page;
+            EXPECT_EQ(page.find(c.absent), std::string::npos) << page;
+            EXPECT_NE(page.find(">A<"), std::string::npos) << page;
+            EXPECT_EQ(OtherNames(folder), names) << "a temporary file was left behind";
+        }
+    }
 }
 
 TEST(HostileTrees, EveryByteInNamesGivesWorkingLinksAndAValidPage) {

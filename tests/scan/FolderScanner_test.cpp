@@ -293,7 +293,7 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     dir.WriteFile("c/other.txt", "");
     ASSERT_EQ(symlink("..", (dir / "a/up").c_str()), 0);         // the chosen folder
     ASSERT_EQ(symlink(".", (dir / "a/self").c_str()), 0);        // its own folder
-    ASSERT_EQ(symlink("../c", (dir / "a/sibling").c_str()), 0);  // not on the branch
+    ASSERT_EQ(symlink("../c", (dir / "a/sibling").c_str()), 0);  // a folder of the tree
     ASSERT_EQ(symlink("nowhere", (dir / "a/dangling").c_str()), 0);
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
@@ -302,7 +302,6 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
                                              {2, "inner.txt", kFile},
                                              {2, "self", kFolder},
                                              {2, "sibling", kFolder},
-                                             {3, "other.txt", kFile},
                                              {2, "up", kFolder},
                                              {1, "c", kFolder},
                                              {2, "other.txt", kFile},
@@ -325,7 +324,7 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
     ASSERT_EQ(symlink(dir.path().c_str(), (dir / "b/A/c/b/to-root").c_str()), 0);
     ASSERT_EQ(symlink("../../..", (dir / "c/c/A/b/A/up-three").c_str()), 0);
     ASSERT_EQ(symlink(".", (dir / "A/b/self").c_str()), 0);
-    ASSERT_EQ(symlink("../../c/A", (dir / "A/A/sideways").c_str()), 0);  // entered
+    ASSERT_EQ(symlink("../../c/A", (dir / "A/A/sideways").c_str()), 0);  // of the tree
     ASSERT_EQ(symlink("nowhere", (dir / "b/dangling").c_str()), 0);
 
     std::vector<Row> alone;
@@ -344,9 +343,9 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
         EXPECT_EQ(heard, names);
         if (walkers == 0) {
             alone = rows;
-            // 363 folders below the root, 2 files in each of the 364, the 5 links,
-            // and what the link sideways/ leads to: 39 folders and 80 files.
-            EXPECT_EQ(rows.size(), 363u + 728 + 5 + 39 + 80);
+            // 363 folders below the root, 2 files in each of the 364 and the 5
+            // links, none of them entered.
+            EXPECT_EQ(rows.size(), 363u + 728 + 5);
         } else {
             EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
         }
@@ -399,7 +398,7 @@ TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) 
     tree.AddFolderLink({"b", "up"}, {});  // the scanned folder
     tree.AddFolder({"b", "m"});
     tree.Mount({"b", "m"}, {"b"});             // its own folder, mounted onto it
-    tree.AddFolderLink({"b", "side"}, {"d"});  // not on the branch: entered
+    tree.AddFolderLink({"b", "side"}, {"d"});  // a folder of the tree: listed at its place
     tree.AddFile({"b", "locked", "never.txt"});
     tree.MakeUnlistable({"b", "locked"});
     tree.AddFile({"d", "e.txt"});
@@ -415,7 +414,6 @@ TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) 
                                                   {2, "locked", kFolder},
                                                   {2, "m", kFolder},
                                                   {2, "side", kFolder},
-                                                  {3, "e.txt", kFile},
                                                   {2, "up", kFolder},
                                                   {1, "d", kFolder},
                                                   {2, "e.txt", kFile},
