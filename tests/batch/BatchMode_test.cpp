@@ -147,6 +147,10 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
         {{"--batch", "--exclude=", dir / "full"}, 2, "--exclude takes a pattern"},
         {{"--batch", dir / "full", "--exclude"}, 2, "'--exclude' needs a value"},
         {{"--batch", "--no-hidden=yes", dir / "full"}, 2, "unknown option '--no-hidden=yes'"},
+        {{"--batch", "--strict=yes", dir / "full"}, 2, "unknown option '--strict=yes'"},
+        {{"--batch", "--max-entries", "many", dir / "full"}, 2, "--max-entries takes a number"},
+        {{"--batch", "--max-entries=", dir / "full"}, 2, "--max-entries takes a number"},
+        {{"--batch", dir / "full", "--max-entries"}, 2, "'--max-entries' needs a value"},
         {{"--batch", dir / "full", dir / "empty"}, 2, "more than one folder"},
         {{"--batch", dir / "missing"}, 2, dir / "missing: No such file or directory"},
         {{"--batch", dir / "full/a.html/"}, 2, dir / "full/a.html/: Not a directory"},
@@ -191,7 +195,8 @@ TEST(BatchMode, HelpAndVersion) {
         for (const char* text :
              {"Usage:", "--batch", "--layout flat|indented|horizontal", "--all-files",
               "--separator TEXT", "--exclude PATTERN", "--no-hidden", "--charset shift_jis|utf-8",
-              "--page classic|modern", "--quiet", "Exit status"})
+              "--page classic|modern", "--strict", "--max-entries N", "--follow-all-links",
+              "--quiet", "Exit status", "3 page written"})
             EXPECT_NE(help.out.find(text), std::string::npos) << text;
         EXPECT_EQ(help.err, "");
     }

@@ -368,6 +368,128 @@ TEST(HostileTrees, WhatCannotBeReadIsMarkedToldAndEndsWithItsOwnStatus) {
     }
 }
 
+// Failures that no mode gives, injected into the system calls that list a
+// subfolder (where strace can inject them): the folder is told and marked,
+// never dropped in silence, and the rest of the tree is listed.
+TEST(HostileTrees, InjectedListingFailuresAreToldNotDropped) {
+    if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const struct {
+        const char* call;
+        const char* error;
+        const char* reason;
+    } cases[] = {
+        {"getdents64", "EIO", "Input/output error"},
+        {"openat", "EMFILE", "Too many open files"},
+        {"openat", "EACCES", "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.error);
+        TempDir dir;
+        const std::string folder = dir / "site";
+        dir.WriteFile("site/a.html", "<title>A</title>\n");
+        dir.WriteFile("site/sub/b.html", "<title>B</title>\n");
+        dir.WriteFile("site/sub2/c.html", "<title>C</title>\n");
+        const ChildResult result =
+            RunChild({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", folder + "/sub",
+                      "-e", std::string("trace=") + c.call, "-e",
+                      std::string("inject=") + c.call + ":error=" + c.error, kExe, "--batch",
+                      "--quiet", "--layout", "indented", folder});
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.status, 3) << Describe(result);
+        EXPECT_NE(result.err.find("cannot list folder " + folder + "/sub: " + c.reason),
+                  std::string::npos)
+            << Describe(result);
+        const std::string page = ReadWholeFile(folder + "/" + kPageName);
+        EXPECT_NE(page.find("<a href=\"sub/\">" + Sjis("■読めないフォルダ(sub)") + "</a>"),
+                  std::string::npos)
+            << page;
+        EXPECT_EQ(page.find(">B<"), std::string::npos);
+        EXPECT_NE(page.find(">C<"), std::string::npos);
+    }
+}
+
+// A link whose target cannot even be looked up (it lies in a folder closed
+// to the runner) is a name that cannot be reached: marked and told, whatever
+// the page's settings, where a link that leads nowhere is a page without title.
+TEST(HostileTrees, ANameThatCannotBeReachedIsTold) {
+    TempDir dir;
+    const std::string folder = dir / "site";
+    dir.WriteFile("site/a.html", "<title>A</title>\n");
+    dir.WriteFile("closed/inside/x.html", "<title>X</title>\n");
+    std::string skip;
+    ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    MakeLink(dir / "closed/inside", folder + "/peek");
+    MakeLink(dir / "nowhere", folder + "/gone.html");
+    ASSERT_EQ(chmod((dir / "closed").c_str(), 0700), 0);
+    if (geteuid() != 0) GTEST_SKIP() << "the closed folder is the runner's own";
+
+    const ChildResult result = Batch(folder, {}, options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 3) << Describe(result);
+    EXPECT_NE(result.err.find("cannot look up " + folder + "/peek: Permission denied"),
+              std::string::npos)
+        << Describe(result);
+    std::vector<std::string> texts;
+    for (const auto& link : Links(ReadWholeFile(folder + "/" + kPageName)))
+        texts.push_back(link.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", Untitled("gone.html"),
+                                               Sjis("読めないファイル(peek)")}));
+}
+
+// Run by root over a tree that another user owns, a link that user planted
+// publishes nothing they could not read themselves: a link is followed only
+// where its owner owns what it leads to. --follow-all-links follows it.
+TEST(HostileTrees, ARootRunOverAPlantedLinkPublishesOnlyWhatTheOwnerMayRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: a run whose rights exceed the tree owner's";
+    TempDir dir;
+    const std::string folder = dir / "site";
+    dir.WriteFile("site/a.html", "<title>A</title>\n");
+    dir.WriteFile("site/own/b.html", "<title>B</title>\n");
+    dir.WriteFile("root-only/folder/payroll.html", "<title>ROOT ONLY: salary list</title>\n");
+    dir.WriteFile("root-only/secret.html", "<title>ROOT ONLY: secret</title>\n");
+    ASSERT_EQ(chmod((dir / "root-only").c_str(), 0700), 0);
+    MakeLink(dir / "root-only/folder", folder + "/leak");
+    MakeLink(dir / "root-only/secret.html", folder + "/leak.html");
+    MakeLink("own", folder + "/mine");                       // the user's own folder
+    MakeLink(dir / "root-only/folder", folder + "/rooted");  // root's own link: followed
+    const std::string nobody = std::to_string(kNobodyId);
+    RunProcess({"chown", "-R", nobody + ":" + nobody, folder});
+    ASSERT_EQ(lchown((folder + "/rooted").c_str(), 0, 0), 0);
+
+    const ChildResult guarded = Batch(folder, {"--layout", "indented"});
+    ExpectPageWritten(guarded, folder, OtherNames(folder));
+    const std::string page = ReadWholeFile(folder + "/" + kPageName);
+    EXPECT_EQ(page.find("leak/payroll.html"), std::string::npos) << page;
+    EXPECT_EQ(page.find("ROOT ONLY: secret"), std::string::npos) << page;
+    EXPECT_NE(page.find(">" + Untitled("leak.html") + "<"), std::string::npos) << page;
+    EXPECT_NE(page.find("\"leak/\""), std::string::npos) << "the link is listed";
+    EXPECT_NE(page.find("rooted/payroll.html"), std::string::npos) << page;
+
+    const ChildResult all = Batch(folder, {"--layout", "indented", "--follow-all-links"});
+    ExpectPageWritten(all, folder, OtherNames(folder));
+    const std::string followed = ReadWholeFile(folder + "/" + kPageName);
+    EXPECT_NE(followed.find("ROOT ONLY: secret"), std::string::npos) << followed;
+    // The folder is entered once: at the first link to it.
+    EXPECT_NE(followed.find("leak/payroll.html"), std::string::npos) << followed;
+}
+
+// A tree beyond the entry limit fails the run with a clear message, the
+// earlier page kept; 0 takes any tree. Six entries: four files, a folder and
+// the earlier page.
+TEST(HostileTrees, ATreeBeyondTheEntryLimitFailsTheRunAndKeepsThePage) {
+    TempDir dir;
+    for (const char* name : {"a.html", "b.html", "c/d.html", "c/e.html"}) dir.WriteFile(name, "");
+    dir.WriteFile(kPageName, kEarlierPage);
+    const auto names = OtherNames(dir.path());
+    ExpectFailureKeepsPage(Batch(dir.path(), {"--max-entries", "5"}), dir.path(), names,
+                           "holds more than 5 entries");
+    ExpectPageWritten(Batch(dir.path(), {"--max-entries=6"}), dir.path(), names);
+    ExpectPageWritten(Batch(dir.path(), {"--max-entries", "0"}), dir.path(), names);
+    const ChildResult refused = Batch(dir.path(), {"--max-entries", "-1"});
+    EXPECT_EQ(refused.status, 2) << Describe(refused);
+}
+
 TEST(HostileTrees, EveryByteInNamesGivesWorkingLinksAndAValidPage) {
     TempDir dir;
     std::set<std::string> pages;  // names of pages whose title is "T" + hex of the byte

@@ -352,6 +352,90 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
     }
 }
 
+// Links may lead to the same folders along many paths (a diamond: each
+// folder links twice to the next), to a folder of the tree or back to the
+// tree from outside it: each folder is entered once, at the first link in
+// scan order, whatever the walkers. Without that the walk grows as 2^20.
+TEST(FolderScanner, EachFolderIsEnteredOnceWhereverLinksLead) {
+    TempDir dir;
+    const int kFolders = 20;
+    for (int i = 0; i <= kFolders; ++i) {
+        const std::string folder = "outside/d" + std::to_string(i);
+        dir.WriteFile(folder + "/leaf.html", "");
+        if (i == kFolders) continue;
+        for (const char* name : {"a", "b"}) {
+            ASSERT_EQ(symlink(("../d" + std::to_string(i + 1)).c_str(),
+                              (dir / (folder + "/" + name)).c_str()),
+                      0);
+        }
+    }
+    ASSERT_EQ(symlink((dir / "tree").c_str(), (dir / "outside/d20/back").c_str()), 0);
+    dir.WriteFile("tree/own/page.html", "");
+    ASSERT_EQ(symlink("../outside/d0", (dir / "tree/first").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/d0", (dir / "tree/second").c_str()), 0);
+    ASSERT_EQ(symlink("own", (dir / "tree/to-own").c_str()), 0);
+    for (const char* name : {"x", "y", "z"})
+        ASSERT_EQ(symlink("../../outside/d5", (dir / ("tree/own/" + std::string(name))).c_str()),
+                  0);
+
+    std::vector<Row> alone;
+    for (const unsigned walkers : {0u, 1u, 2u, 8u}) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers));
+        FolderScanner scanner;
+        scanner.SetWalkers(walkers, 0);
+        const std::vector<Row> rows = Scan(scanner, dir / "tree");
+        if (walkers == 0) {
+            alone = rows;
+        } else {
+            EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
+        }
+        // The 21 folders once each, reached from "first"; "second" and the
+        // links of own/ are listed only, as are "back" and "to-own".
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row(2, "leaf.html", kFile)), 1);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [](const Row& row) { return std::get<1>(row) == "leaf.html"; }),
+                  kFolders + 1);
+        // The tree's 4 names and own/'s 4, 3 in each outside folder, 2 in the last.
+        EXPECT_EQ(rows.size(), 4u + 4 + 3 * kFolders + 2);
+        const auto at = std::find(rows.begin(), rows.end(), Row(1, "second", kFolder));
+        ASSERT_NE(at, rows.end());
+        EXPECT_EQ(std::get<0>(*(at + 1)), 1u) << "the second link was entered";
+    }
+}
+
+// Links into the file systems that show the system's state are listed and
+// not followed, and a link to the root of everything ends at the entry
+// limit, with nothing kept.
+TEST(FolderScanner, PseudoFileSystemsAreNotEnteredAndTheLimitEndsAScan) {
+    TempDir dir;
+    dir.WriteFile("a.html", "");
+    for (const auto& [target, name] :
+         std::vector<std::pair<std::string, std::string>>{{"/proc", "to-proc"},
+                                                          {"/sys", "to-sys"},
+                                                          {"/dev", "to-dev"},
+                                                          {"/proc/self/fd", "to-fd"}})
+        ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0);
+    FolderScanner scanner;
+    EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{{1, "a.html", kFile},
+                                                           {1, "to-dev", kFolder},
+                                                           {1, "to-fd", kFolder},
+                                                           {1, "to-proc", kFolder},
+                                                           {1, "to-sys", kFolder}}));
+
+    // At the limit the scan is whole; beyond it, it ends with nothing kept.
+    scanner.SetEntryLimit(5);
+    EXPECT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
+    scanner.SetEntryLimit(4);
+    EXPECT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::TooLarge));
+    EXPECT_TRUE(scanner.Entries().empty());
+    // The whole system below a link to its root, walked by threads.
+    ASSERT_EQ(symlink("/", (dir / "to-root").c_str()), 0);
+    scanner.SetEntryLimit(3000);
+    scanner.SetWalkers(2, 0);
+    EXPECT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::TooLarge));
+    EXPECT_TRUE(scanner.Entries().empty());
+}
+
 // A small tree is walked by the scanning thread alone: no thread is started
 // for it.
 TEST(FolderScanner, ASmallTreeIsWalkedOnTheScanningThread) {
@@ -418,6 +502,12 @@ TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) 
                                                   {1, "d", kFolder},
                                                   {2, "e.txt", kFile},
                                               }));
+        // The folder that cannot be listed is marked, and told; no other is.
+        for (const ScanEntry& entry : scanner.Entries())
+            EXPECT_EQ(entry.unreadable, entry.name == "locked") << entry.name;
+        ASSERT_EQ(scanner.Omissions().size(), 1u);
+        EXPECT_EQ(scanner.Omissions()[0].path, tree.Root() + "/b/locked");
+        EXPECT_EQ(scanner.Omissions()[0].kind, FailureKind::FolderUnlisted);
     }
 }
 
