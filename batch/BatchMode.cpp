@@ -121,10 +121,11 @@ int RunFolder(const BatchArguments& arguments) {
             std::fprintf(stderr, "zelkat: stopped; no page was written\n");
             break;
         case RunOutcome::Failed:
-            if (arguments.settings.strict && result.error.count > 1) {
+            // What could not be read is named already, each on its line.
+            if (progress.Told() > 0) {
                 std::fprintf(stderr,
-                             "zelkat: %zu folders, names or pages could not be read: no page "
-                             "written\n",
+                             "zelkat: %zu folder(s) or name(s) could not be read (--strict): no "
+                             "page written\n",
                              result.error.count);
             } else {
                 std::fprintf(stderr, "zelkat: %s\n", result.error.text.c_str());

@@ -45,5 +45,6 @@ void BatchProgress::Ended(const Result<RunOutcome>&) { Clear(); }
 
 void BatchProgress::Omitted(const Error& omission) {
     Clear();
+    ++told;
     std::fprintf(stream, "zelkat: %s\n", omission.text.c_str());
 }

@@ -22,10 +22,13 @@ class BatchProgress : public RunObserver {
 
     /// Erases the progress line, so that what follows starts on a clean line.
     void Clear();
+    /// How many omissions were named.
+    std::size_t Told() const { return told; }
 
   private:
     std::FILE* stream;
     bool shown;
     bool lineDrawn = false;
     int lastPercent = -1;
+    std::size_t told = 0;
 };

@@ -56,6 +56,7 @@ struct Part {
     std::vector<std::pair<std::size_t, std::unique_ptr<Part>>> parts;  // (entries before it, part)
     std::vector<std::pair<std::size_t, Error>> omissions;              // (its entry, why)
 };
+
 // A run of a part's entries that comes next in scan order; `lastOfPart`
 // when none of the part's entries come after it.
 struct Piece {

@@ -13,6 +13,12 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
     std::wstring pattern = SystemPath(folder);
     if (pattern.back() != L'\\') pattern += L'\\';
     pattern += L'*';
+    // A path past the longest the system takes names no folder it can list:
+    // told as such, not taken for one that has gone.
+    constexpr std::size_t kLongestPath = 32767;
+    if (pattern.size() > kLongestPath)
+        return Failure(SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder,
+                                   ERROR_FILENAME_EXCED_RANGE));
     std::vector<DirectoryItem> items;
     WIN32_FIND_DATAW found;
     const HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found,

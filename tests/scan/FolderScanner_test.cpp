@@ -506,7 +506,7 @@ TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) 
         for (const ScanEntry& entry : scanner.Entries())
             EXPECT_EQ(entry.unreadable, entry.name == "locked") << entry.name;
         ASSERT_EQ(scanner.Omissions().size(), 1u);
-        EXPECT_EQ(scanner.Omissions()[0].path, tree.Root() + "/b/locked");
+        EXPECT_EQ(scanner.Omissions()[0].path, JoinPath(JoinPath(tree.Root(), "b"), "locked"));
         EXPECT_EQ(scanner.Omissions()[0].kind, FailureKind::FolderUnlisted);
     }
 }

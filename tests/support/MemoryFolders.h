@@ -67,7 +67,7 @@ class MemoryFolders : public FolderSource {
         for (std::string path = Resolved(folder);;) {
             const auto found = folders.find(path);
             if (found != folders.end() && found->second.identity == top) return true;
-            const std::string::size_type slash = path.rfind('/');
+            const std::string::size_type slash = path.find_last_of("/\\");
             if (slash == std::string::npos || slash == 0) return false;
             path.resize(slash);
         }
