@@ -50,8 +50,13 @@ const ControlSpec kSpecs[kControlCount] = {
      {172, 240, 132, 18},
      Control::PageGroup},
     {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, Control::PageGroup},
-    {ControlKind::Button, "okButton", "OK", {152, 284, 76, 24}, kNoGroup},
-    {ControlKind::Button, "cancelButton", "キャンセル", {236, 284, 76, 24}, kNoGroup},
+    {ControlKind::CheckBox,
+     "strictBox",
+     "読めないものがあれば目次を作らない(&R)",
+     {8, 292, 304, 18},
+     kNoGroup},
+    {ControlKind::Button, "okButton", "OK", {152, 308, 76, 24}, kNoGroup},
+    {ControlKind::Button, "cancelButton", "キャンセル", {236, 308, 76, 24}, kNoGroup},
 };
 
 std::string BadPatternMessage(const std::string& pattern) {
@@ -66,7 +71,7 @@ const ControlSpec& SpecOf(Control control) { return kSpecs[static_cast<int>(cont
 std::vector<Control> TabOrder() {
     return {Control::ExcludeEdit,     Control::HiddenBox,    Control::NtfsOrderItem,
             Control::FoldersFirstBox, Control::ShiftJisItem, Control::ClassicItem,
-            Control::OkButton,        Control::CancelButton};
+            Control::StrictBox,       Control::OkButton,     Control::CancelButton};
 }
 
 bool CheckedFor(Control control, const ContentsSettings& settings) {
@@ -87,6 +92,8 @@ bool CheckedFor(Control control, const ContentsSettings& settings) {
             return settings.form == PageForm::Classic;
         case Control::ModernItem:
             return settings.form == PageForm::Modern;
+        case Control::StrictBox:
+            return settings.strict;
         default:
             return false;
     }
@@ -127,6 +134,7 @@ bool ReadChoices(const Controls& controls, ContentsSettings& settings, std::stri
     settings.charset =
         controls.IsChecked(Control::Utf8Item) ? PageCharset::Utf8 : PageCharset::ShiftJis;
     settings.form = controls.IsChecked(Control::ModernItem) ? PageForm::Modern : PageForm::Classic;
+    settings.strict = controls.IsChecked(Control::StrictBox);
     return true;
 }
 

@@ -257,7 +257,21 @@ TEST_F(WindowControllerTest, APageWrittenWithoutWhatCouldNotBeReadSaysSo) {
     EXPECT_EQ(err, "zelkat: " + whole + "\n");
     EXPECT_TRUE(program.LastRunSucceeded());
     EXPECT_EQ(program.ProgramExitStatus(7), 3);
-    EXPECT_NE(ReadWholeFile(dir / "partly/zel_index.html").find(">C<"), std::string::npos);
+    const std::string page = ReadWholeFile(dir / "partly/zel_index.html");
+    EXPECT_NE(page.find(">C<"), std::string::npos);
+
+    // Chosen in the settings window, they fail the run and keep that page.
+    ContentsSettings strict;
+    strict.strict = true;
+    view.nextChoices = &strict;
+    controller.EditSettings();
+    testing::internal::CaptureStderr();
+    controller.Drop({dir / "partly"});
+    Finish();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(controller.LastRunSucceeded());
+    EXPECT_EQ(view.Take().back().rfind("finished failed: ", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(dir / "partly/zel_index.html"), page);
 }
 #endif  // _WIN32
 
