@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -13,6 +14,8 @@ enum class FailureKind {
     PageUnwritable,     ///< the contents page cannot be created or written
     PageUnreplaceable,  ///< the finished contents page cannot take the old one's place
     NoThread,           ///< the system gives no more threads
+    NameUnreachable,    ///< where a name of a folder leads cannot be looked up
+    TooManyEntries,     ///< the tree holds more entries than a run takes
 };
 
 /// The system's reason for a failure, as one of the few causes a user is
@@ -35,13 +38,16 @@ struct Error {
     SystemCause cause = SystemCause::None;
     std::string reason;  ///< the system's own text for the cause
     std::string text;    ///< the whole message, naming the path and the reason
+    /// How many failures of a run it stands for: it is the first of them,
+    /// the others are told one by one where they can be.
+    std::size_t count = 1;
 
     bool Empty() const { return text.empty(); }
 };
 
 /// A failure that the system had no part in, told by `text` alone.
 inline Error PlainError(FailureKind kind, std::string path, std::string text) {
-    return Error{kind, std::move(path), SystemCause::None, {}, std::move(text)};
+    return Error{kind, std::move(path), SystemCause::None, {}, std::move(text), 1};
 }
 
 /// How an operation that can fail for an expected reason ended: `outcome`

@@ -38,6 +38,18 @@ Status Choose(const NamedChoice<Value> (&choices)[Count], const char* what, cons
                    ")");
 }
 
+// A count in plain decimal digits.
+bool ParseCount(const std::string& text, std::size_t& count) {
+    if (text.empty() || text.size() > 18) return false;
+    std::size_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::size_t>(c - '0');
+    }
+    count = value;
+    return true;
+}
+
 // The options: adding one is adding its row here.
 const std::vector<BatchOption> kOptions = {
     {"batch", 0, nullptr, "make the page without a window",
@@ -107,6 +119,34 @@ const std::vector<BatchOption> kOptions = {
      "its indented layout as nested lists (default: classic)",
      [](BatchArguments& a, const std::string& v) {
          return Choose(kPageFormNames, "page", v, a.settings.form);
+     }},
+    {"strict", 0, nullptr,
+     "a folder, name or page that cannot be read fails the\n"
+     "run and keeps the earlier page (without it, each is\n"
+     "marked in the page, named on standard error, and the\n"
+     "exit status is 3)",
+     [](BatchArguments& a, const std::string&) {
+         a.settings.strict = true;
+         return Succeeded();
+     }},
+    {"max-entries", 0, "N",
+     "fail the run, keeping the earlier page, when the tree\n"
+     "holds more than N entries; 0 for no limit\n"
+     "(default: 5000000)",
+     [](BatchArguments& a, const std::string& v) {
+         if (!ParseCount(v, a.settings.entryLimit)) {
+             return Refused("--max-entries takes a number of entries (0 for no limit), not '" + v +
+                            "'");
+         }
+         return Succeeded();
+     }},
+    {"follow-all-links", 0, nullptr,
+     "follow every link, also when run as root or by another\n"
+     "user than the folder's owner (then, by default, a link\n"
+     "is followed only where its owner owns what it leads to)",
+     [](BatchArguments& a, const std::string&) {
+         a.settings.followAllLinks = true;
+         return Succeeded();
      }},
     {"quiet", 'q', nullptr, "no progress bar and no page path on standard output",
      [](BatchArguments& a, const std::string&) {

@@ -39,12 +39,17 @@ constexpr const char* kUsageEnd =
     "say) are shown as \\xHH, one for each byte, as are bytes that are not\n"
     "UTF-8; the page holds the names as they are.\n"
     "\n"
+    "Each folder is entered once, wherever links lead; links into /proc, /sys and\n"
+    "their like (on Linux) are listed, not followed.\n"
+    "\n"
     "Exit status:\n"
     " 0    the page was written (also when a stop came once it had taken its\n"
     "      place)\n"
     " 1    the run ended without a page (the reason is on standard error), or\n"
     "      the page was written but standard output could not take its path\n"
     " 2    bad arguments, or no such folder\n"
+    " 3    the page was written without the folders, names or pages that could\n"
+    "      not be read (each named on standard error and marked in the page)\n"
 #ifdef _WIN32
     " 130  stopped by Ctrl-C or Ctrl-Break; closing the console, logging off or\n"
     "      shutting down stops a run too\n"
@@ -122,16 +127,25 @@ int RunFolder(const BatchArguments& arguments) {
             if (!arguments.quiet &&
                 !Print(TerminalText(page) + "\n", " (" + page + " was written)"))
                 return ExitStatus::kNoPage;
+            if (!result.error.Empty())
+                Say("the page was written without " + std::to_string(result.error.count) +
+                    " folder(s), name(s) or page(s) that could not be read");
             break;
         }
         case RunOutcome::Stopped:
             Say("stopped; no page was written");
             break;
         case RunOutcome::Failed:
-            Say(result.error.text);
+            // What could not be read is named already, each on its line.
+            if (progress.Told() > 0) {
+                Say(std::to_string(result.error.count) +
+                    " folder(s) or name(s) could not be read (--strict): no page written");
+            } else {
+                Say(result.error.text);
+            }
             break;
     }
-    return ExitStatusOfRun(result.outcome, stopSignals.Received());
+    return ExitStatusOfRun(result, stopSignals.Received());
 }
 
 }  // namespace

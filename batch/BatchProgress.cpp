@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Terminal.h"
+#include "text/TerminalText.h"
 
 namespace {
 
@@ -89,3 +90,9 @@ void BatchProgress::Clear() {
 }
 
 void BatchProgress::Ended(const Result<RunOutcome>&) { Clear(); }
+
+void BatchProgress::Omitted(const Error& omission) {
+    Clear();
+    ++told;
+    std::fprintf(stream, "zelkat: %s\n", TerminalText(omission.text).c_str());
+}

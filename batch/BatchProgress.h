@@ -11,7 +11,8 @@
 /// of entries written, erased when the run ends. Each text is as wide as the
 /// terminal is at the time it is drawn, less one column, so that no line
 /// wraps (a carriage return cannot go back over a wrapped line). Redraws only
-/// when the shown text changes. Does nothing when there is no terminal.
+/// when the shown text changes. Draws nothing when there is no terminal,
+/// but names what could not be read.
 class BatchProgress : public RunObserver {
   public:
     enum class Drawing {
@@ -24,10 +25,14 @@ class BatchProgress : public RunObserver {
 
     void Scanned(std::size_t entries) override;
     void Progressed(std::size_t done, std::size_t total) override;
+    /// Names what could not be read on the stream, on a line of its own.
+    void Omitted(const Error& omission) override;
     void Ended(const Result<RunOutcome>& result) override;
 
     /// Erases the progress line, so that what follows starts on a clean line.
     void Clear();
+    /// How many omissions were named.
+    std::size_t Told() const { return told; }
 
   private:
     // Replaces the line on the terminal with `text`, cut to the width.
@@ -40,4 +45,5 @@ class BatchProgress : public RunObserver {
     std::size_t drawnLength = 0;  ///< the columns the line on screen takes
     bool lineDrawn = false;
     int lastPercent = -1;
+    std::size_t told = 0;
 };

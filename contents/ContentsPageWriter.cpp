@@ -108,12 +108,14 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         branchHref.Pass(entry);
 
         if (entry.isFolder) {
-            if (body.Indented()) {
+            // A folder that could not be listed has its line in every
+            // layout, where its names would have been.
+            if (body.Indented() || entry.unreadable) {
                 body.BeginLine(level);
                 body.Add("<a href=\"");
                 body.Add(branchHref.Prefix());
                 body.Add("\">");
-                body.Add(frame.folderOpen);
+                body.Add(entry.unreadable ? frame.unreadableFolderOpen : frame.folderOpen);
                 body.Add(NameLinkText(name, converter, charset));
                 body.Add(")</a>");
                 body.EndLine();
@@ -126,11 +128,17 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
         if (IsLeftOut(entry)) continue;
 
         const bool isHtml = IsHtmlName(name);
-        if (!isHtml && settings.htmlOnly) continue;
+        // A name that could not be looked up may be a folder: it is listed
+        // whatever the settings.
+        if (!isHtml && settings.htmlOnly && !entry.unreadable) continue;
 
         std::string_view linkOpen = frame.otherFileOpen;
         bool titleFound = false;
-        if (isHtml) {
+        if (entry.unreadable) {
+            linkOpen = frame.unreadableFileOpen;
+        } else if (isHtml && entry.linkNotFollowed) {
+            linkOpen = frame.unknownTitleOpen;
+        } else if (isHtml) {
             const Result<TitleOutcome> read = titles.Take(index, title);
             switch (read.outcome) {
                 case TitleOutcome::Found:
@@ -140,7 +148,10 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
                     linkOpen = frame.unknownTitleOpen;
                     break;
                 case TitleOutcome::Failed:
-                    return failed(read.error);
+                    if (!job.unreadPages) return failed(read.error);
+                    job.unreadPages->push_back(read.error);
+                    linkOpen = frame.unreadableFileOpen;
+                    break;
                 case TitleOutcome::Stopped:
                     return stopped;
             }

@@ -18,6 +18,9 @@ struct ContentsPageJob {
     const std::atomic<bool>* stop = nullptr;  ///< polled before each entry, line and write
     std::function<void()> stepProgress;       ///< called at the start of every entry
     TitleReading titleReading;                ///< how titles are read ahead of the writing
+    /// Where the pages that cannot be read are told, each listed as
+    /// unreadable; without it such a page fails the writing.
+    std::vector<Error>* unreadPages = nullptr;
 };
 
 /// How writing the page ended.

@@ -20,5 +20,6 @@ bool IsLeftOut(const ScanEntry& entry) {
 }
 
 bool ShowsTitle(const ScanEntry& entry) {
-    return !entry.isFolder && IsHtmlName(entry.name) && !IsLeftOut(entry);
+    return !entry.isFolder && !entry.unreadable && !entry.linkNotFollowed &&
+           IsHtmlName(entry.name) && !IsLeftOut(entry);
 }

@@ -42,12 +42,17 @@ void SetShiftJisTexts(PageFrame& frame) {
     frame.unknownTitleOpen = "\x83\x5E\x83\x43\x83\x67\x83\x8B\x95\x73\x96\xBE(";
     frame.otherFileOpen = "HTML\x88\xC8\x8A\x4F\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B(";
     frame.folderOpen = "\x81\xA1\x83\x74\x83\x48\x83\x8B\x83\x5F(";
+    frame.unreadableFolderOpen =
+        "\x81\xA1\x93\xC7\x82\xDF\x82\xC8\x82\xA2\x83\x74\x83\x48\x83\x8B\x83\x5F(";
+    frame.unreadableFileOpen = "\x93\xC7\x82\xDF\x82\xC8\x82\xA2\x83\x74\x83\x40\x83\x43\x83\x8B(";
 }
 
 void SetUtf8Texts(PageFrame& frame) {
     frame.unknownTitleOpen = "タイトル不明(";
     frame.otherFileOpen = "HTML以外のファイル(";
     frame.folderOpen = "■フォルダ(";
+    frame.unreadableFolderOpen = "■読めないフォルダ(";
+    frame.unreadableFileOpen = "読めないファイル(";
 }
 
 PageFrame MakeFrame(PageForm form, PageCharset charset) {

@@ -13,6 +13,11 @@ struct PageFrame {
     std::string_view unknownTitleOpen;   ///< "タイトル不明(" before a page's name
     std::string_view otherFileOpen;      ///< "HTML以外のファイル(" before a file's name
     std::string_view folderOpen;         ///< "■フォルダ(" before a folder's name
+    /// "■読めないフォルダ(" before the name of a folder that could not be listed
+    std::string_view unreadableFolderOpen;
+    /// "読めないファイル(" before the name of a page that could not be read,
+    /// or of a name whose kind could not be looked up
+    std::string_view unreadableFileOpen;
 };
 
 /// The frame of a page of `form` in `charset`.

@@ -28,6 +28,13 @@ struct DirectoryItem {
     bool hidden = false;
     bool identityKnown = false;  ///< `identity` was read: a link or a name of unknown kind
     FolderIdentity identity;     ///< of the folder it leads to, when identityKnown
+    bool isLink = false;         ///< a symbolic link or junction, not what it leads to
+    /// Of a link: its owner also owns what it leads to (always true where
+    /// the system has no owners to compare).
+    bool ownerMatches = true;
+    /// Where the name leads could not be looked up for a reason other than
+    /// leading nowhere (no rights, an I/O error): the system's error number.
+    int lookupError = 0;
 };
 
 /// The names of one folder, delivered one by one: ".", ".." and every other
@@ -72,10 +79,30 @@ class FolderSource {
     /// read of it that fails midway), with an error naming it; the listing
     /// is then empty.
     virtual Status List(const std::string& folder, DirectoryEnumeration& listing) const = 0;
+    /// Whether `folder` lies on a file system that only shows the system's
+    /// state (/proc, /sys, devtmpfs and their like), which a walk does not
+    /// enter. Asked only where a walk crosses onto another device.
+    virtual bool IsPseudoFileSystem(const std::string& folder) const {
+        (void)folder;
+        return false;
+    }
+    /// Whether `folder` (links followed) is `top` or lies below it.
+    virtual bool LiesWithin(const std::string& folder, const FolderIdentity& top) const {
+        (void)folder;
+        (void)top;
+        return false;
+    }
 };
 
 /// The folders on the disk.
 class DiskFolders final : public FolderSource {
   public:
     Status List(const std::string& folder, DirectoryEnumeration& listing) const override;
+    bool IsPseudoFileSystem(const std::string& folder) const override;
+    bool LiesWithin(const std::string& folder, const FolderIdentity& top) const override;
 };
+
+/// Whether this process may read more than the owner of `folder` may: it
+/// runs as root, or as another user than the folder's owner. Always false
+/// on Windows, where links are not compared by owner.
+bool RunnerOutranksOwnerOf(const std::string& folder);

@@ -1,19 +1,45 @@
 #include "run/ContentsRun.h"
 
+#include <string>
+#include <vector>
+
 #include "contents/ContentsPageWriter.h"
+#include "platform/DirectoryEnumeration.h"
 #include "scan/FolderScanner.h"
 
 namespace {
+
+// The first of `omissions`, standing for them all; empty when there are none.
+Error FirstOf(const std::vector<Error>& omissions) {
+    if (omissions.empty()) return {};
+    Error first = omissions.front();
+    first.count = omissions.size();
+    return first;
+}
 
 Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settings,
                        const std::atomic<bool>& stop, RunObserver& observer) {
     FolderScanner scanner;
     scanner.LeaveOut(LeftOutNames(settings.excludePatterns, settings.leaveOutHidden));
     scanner.SetOrder(settings.order);
+    scanner.SetEntryLimit(settings.entryLimit);
+    scanner.FollowLinksOwnedAlike(!settings.followAllLinks && RunnerOutranksOwnerOf(folder));
     std::size_t found = 0;
     scanner.SetEntryObserver([&](const ScanEntry&) { observer.Scanned(++found); });
     const Result<ScanOutcome> scan = scanner.Scan(folder, stop);
     if (scan.Is(ScanOutcome::Stopped) || stop.load()) return {RunOutcome::Stopped, {}};
+    if (scan.Is(ScanOutcome::TooLarge)) {
+        return {RunOutcome::Failed,
+                PlainError(FailureKind::TooManyEntries, folder,
+                           "folder " + folder + " holds more than " +
+                               std::to_string(settings.entryLimit) +
+                               " entries: no page written (--max-entries sets the limit)")};
+    }
+    std::vector<Error> omissions = scanner.Omissions();
+    if (settings.strict && !omissions.empty()) {
+        for (const Error& omission : omissions) observer.Omitted(omission);
+        return {RunOutcome::Failed, FirstOf(omissions)};
+    }
 
     const std::vector<ScanEntry>& entries = scanner.Entries();
     if (entries.empty()) {
@@ -32,10 +58,14 @@ Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settin
     job.stop = &stop;
     job.titleReading = TitleReadingFor(entries.size());
     job.stepProgress = [&] { observer.Progressed(++done, entries.size()); };
+    std::vector<Error> unreadPages;
+    if (!settings.strict) job.unreadPages = &unreadPages;
     const Result<PageOutcome> page = WriteContentsPage(job);
     switch (page.outcome) {
         case PageOutcome::Written:
-            return {RunOutcome::PageWritten, {}};
+            omissions.insert(omissions.end(), unreadPages.begin(), unreadPages.end());
+            for (const Error& omission : omissions) observer.Omitted(omission);
+            return {RunOutcome::PageWritten, FirstOf(omissions)};
         case PageOutcome::Stopped:
             return {RunOutcome::Stopped, {}};
         case PageOutcome::Failed:

@@ -5,12 +5,14 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "base/ThreadStart.h"
 #include "platform/DirectoryEnumeration.h"
 #include "platform/Paths.h"
+#include "platform/SystemError.h"
 
 namespace {
 
@@ -27,13 +29,15 @@ struct OpenFolder {
     std::string path;
     FolderIdentity identity;
     bool identityKnown = false;
+    bool throughLink = false;  // reached through a link: entered only once per scan
 };
 
 bool IsDotName(const std::string& name) { return name == "." || name == ".."; }
 
 // One folder's part of the tree, walked by one thread: the entries below the
 // folder in scan order, except that each subfolder of a splitting folder is
-// a part of its own, spliced in at its place when the parts are joined.
+// a part of its own, spliced in at its place when the parts are joined, and
+// so is each folder link met by a walk that leaves links to the join.
 struct Part {
     enum class State { Waiting, Walking, Walked };
 
@@ -41,11 +45,16 @@ struct Part {
     std::uint32_t level = 1;            // the level of the folder's own names
     std::vector<FolderIdentity> above;  // the folders above it, for loops
     bool splits = false;                // its subfolders are parts of their own
+    bool link = false;                  // a link's folder: the join decides, and walks it
+    FolderIdentity target;              // of a link: the folder it leads to
+    bool deviceAboveKnown = false;      // of the folder that holds it, to notice mounts
+    std::uint64_t deviceAbove = 0;
     State state = State::Waiting;
     Status listed;  // how listing the folder itself went
     std::vector<ScanEntry> entries;
     NameStore names;                                                   // of its entries
     std::vector<std::pair<std::size_t, std::unique_ptr<Part>>> parts;  // (entries before it, part)
+    std::vector<std::pair<std::size_t, Error>> omissions;              // (its entry, why)
 };
 
 // A run of a part's entries that comes next in scan order; `lastOfPart`
@@ -86,35 +95,117 @@ bool OnBranch(const Part& part, const std::vector<OpenFolder>& branch,
 }
 
 // What every walk of a scan follows: the names it leaves out (null when
-// none) and the order of each folder's names.
+// none), the order of each folder's names, whether links are followed only
+// where their owner owns what they lead to, and the most entries it takes.
 struct WalkRules {
     const LeftOutNames* leftOut;
     ListingOrder order;
+    bool ownerMatch;
+    std::size_t entryLimit;  // 0: none
 };
+
+// What the walks of one scan share. The folders entered through links are
+// claimed only on the joining thread, in scan order, so the first link to
+// a folder is the one that enters it whatever the threads do.
+struct WalkShared {
+    WalkShared(const FolderSource& source, const WalkRules& walkRules,
+               const std::atomic<bool>& stopFlag,
+               const std::function<void(const std::string&)>& observer)
+        : folders(source), rules(walkRules), stop(stopFlag), beforeListing(observer) {}
+
+    const FolderSource& folders;
+    const WalkRules& rules;
+    const std::atomic<bool>& stop;
+    const std::function<void(const std::string&)>& beforeListing;
+    std::atomic<std::size_t> counted{0};  // entries walked, by every thread
+    std::atomic<bool> tooMany{false};
+    FolderIdentity top;  // the scanned folder's
+    bool topKnown = false;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> claimed;  // joining thread only
+
+    bool Ended() const {
+        return stop.load(std::memory_order_relaxed) || tooMany.load(std::memory_order_relaxed);
+    }
+
+    // Adds `walked` entries to the count: beyond the limit, every walk ends.
+    void Count(std::size_t walked) {
+        if (rules.entryLimit == 0 || walked == 0) return;
+        if (counted.fetch_add(walked, std::memory_order_relaxed) + walked > rules.entryLimit)
+            tooMany.store(true, std::memory_order_relaxed);
+    }
+
+    // Claims `identity` for this walk; false when it was entered already.
+    bool Claim(const FolderIdentity& identity) {
+        return claimed.insert({identity.device, identity.inode}).second;
+    }
+
+    // On the joining thread: does the link at `path` enter the folder
+    // `identity` it leads to? Not a folder of the tree, which is listed at
+    // its own place, nor one entered already.
+    bool FollowsLink(const std::string& path, const FolderIdentity& identity) {
+        if (claimed.count({identity.device, identity.inode}) != 0) return false;
+        if (topKnown && folders.LiesWithin(path, top)) return false;
+        return Claim(identity);
+    }
+
+    // Is the folder at `path`, on another device than the folder above it,
+    // on a pseudo file system?
+    bool Pseudo(const std::string& path, bool aboveKnown, std::uint64_t deviceAbove,
+                const FolderIdentity& identity) const {
+        return aboveKnown && identity.device != deviceAbove && folders.IsPseudoFileSystem(path);
+    }
+};
+
+// Did listing a folder leave something unread? A folder that has gone
+// since its name was listed held nothing any more.
+bool Unread(const Status& listed) {
+    return !listed.Is(Success::Done) && listed.error.cause != SystemCause::NotFound;
+}
+
+// Entries a walk counts before it adds them to the shared count.
+constexpr std::size_t kCountedTogether = 256;
 
 // Walks `part` depth first into `out`: the walk of one thread, as a scan
 // without walkers does it. The names that the rules leave out are passed
 // over, and so never entered. `appended`, when set, is called after each entry
 // and may end the walk (false). A splitting part only lists its folder and
 // leaves each subfolder to a part of its own, appended to `part.parts`.
-void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const FolderSource& folders,
-          const WalkRules& rules, const std::atomic<bool>& stop,
-          const std::function<void(const std::string&)>& beforeListing,
-          const std::function<bool(const ScanEntry&)>& appended) {
-    if (stop.load(std::memory_order_relaxed)) return;
+// With `followLinks` (on the joining thread, in scan order) links are
+// followed in place and every folder entered below a link is claimed;
+// without, each folder link is left to a part of its own, which the join
+// decides on. The tree's own folders are never claimed: links into the tree
+// are not followed, so each is entered at its own place alone.
+void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, WalkShared& shared,
+          bool followLinks, const std::function<bool(const ScanEntry&)>& appended) {
+    if (shared.Ended()) return;
+    const WalkRules& rules = shared.rules;
+    const FolderSource& folders = shared.folders;
     std::vector<OpenFolder> branch(1);
-    if (beforeListing) beforeListing(part.path);
+    if (shared.beforeListing) shared.beforeListing(part.path);
     branch.back().listing.SetOrder(rules.order);
     part.listed = folders.List(part.path, branch.back().listing);
-    if (!part.listed.Is(Success::Done)) return;  // counts as empty
+    if (!part.listed.Is(Success::Done)) return;  // the join marks its entry
     branch.back().path = part.path;
+    branch.back().throughLink = part.link;
     branch.back().identityKnown = branch.back().listing.ListedIdentity(branch.back().identity);
-    if (branch.back().identityKnown &&
-        std::find(part.above.begin(), part.above.end(), branch.back().identity) != part.above.end())
-        return;  // a mount that leads back up the branch: listed, not entered
+    if (branch.back().identityKnown) {
+        const FolderIdentity& identity = branch.back().identity;
+        if (part.level == 1 && part.above.empty()) {
+            shared.top = identity;
+            shared.topKnown = true;
+        }
+        // A mount that leads back up the branch, or one onto a pseudo file
+        // system: listed, not entered.
+        if (std::find(part.above.begin(), part.above.end(), identity) != part.above.end() ||
+            shared.Pseudo(part.path, part.deviceAboveKnown, part.deviceAbove, identity)) {
+            branch.back().listing.Close();
+            return;
+        }
+    }
 
     // Depth first without recursion: the innermost open folder is at the back.
     std::uint32_t level = part.level;
+    std::size_t uncounted = 0;
     DirectoryItem item;
     while (!branch.empty()) {
         OpenFolder& current = branch.back();
@@ -123,41 +214,92 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const Folde
             --level;
             continue;
         }
-        if (stop.load(std::memory_order_relaxed)) return;
+        if (shared.Ended()) return;
         if (IsDotName(item.name)) continue;
         if (rules.leftOut && rules.leftOut->LeavesOut(item)) continue;
 
-        out.push_back(ScanEntry{level, item.isFolder, item.listedAsFile, names.Keep(item.name)});
-        const ScanEntry& entry = out.back();
-        if (appended && !appended(entry)) return;
-        if (!entry.isFolder) continue;
+        ScanEntry added;
+        added.level = level;
+        added.isFolder = item.isFolder;
+        added.listedAsFile = item.listedAsFile;
+        added.name = names.Keep(item.name);
+        added.linkNotFollowed = item.isLink && rules.ownerMatch && !item.ownerMatches;
+        const std::size_t index = out.size();
+        if (item.lookupError != 0) {
+            added.unreadable = true;
+            part.omissions.emplace_back(
+                index, SystemError(FailureKind::NameUnreachable, "cannot look up",
+                                   JoinPath(current.path, item.name), item.lookupError));
+        }
+        out.push_back(added);
+        if (++uncounted == kCountedTogether) {
+            shared.Count(uncounted);
+            uncounted = 0;
+        }
+        if (appended && !appended(out.back())) return;
+        if (!added.isFolder || added.linkNotFollowed) continue;
 
         // A link's identity is known from the listing, so a loop through it
         // is not even opened; a folder's own identity is read from the
         // listing of it (which is how a folder mounted onto its own subfolder
         // is caught, too).
         if (item.identityKnown && OnBranch(part, branch, item.identity)) continue;
-        if (part.splits) {
+        std::string path = JoinPath(current.path, added.name);
+        if (item.isLink) {
+            if (shared.Pseudo(path, current.identityKnown, current.identity.device, item.identity))
+                continue;
+            if (!followLinks) {
+                auto sub = std::make_unique<Part>();
+                sub->path = std::move(path);
+                sub->level = level + 1;
+                sub->above = part.above;
+                for (const OpenFolder& open : branch)
+                    if (open.identityKnown) sub->above.push_back(open.identity);
+                sub->link = true;
+                sub->target = item.identity;
+                part.parts.emplace_back(out.size(), std::move(sub));
+                continue;
+            }
+            if (!shared.FollowsLink(path, item.identity)) continue;
+        } else if (part.splits) {
             auto sub = std::make_unique<Part>();
-            sub->path = JoinPath(current.path, entry.name);
+            sub->path = std::move(path);
             sub->level = level + 1;
             sub->above = part.above;
             if (current.identityKnown) sub->above.push_back(current.identity);
+            sub->deviceAboveKnown = current.identityKnown;
+            sub->deviceAbove = current.identity.device;
             sub->splits = sub->level <= kSplitLevels;
             part.parts.emplace_back(out.size(), std::move(sub));
             continue;
         }
         OpenFolder child;
-        child.path = JoinPath(current.path, entry.name);
-        if (beforeListing) beforeListing(child.path);
+        child.path = std::move(path);
+        child.throughLink = current.throughLink || item.isLink;
+        if (shared.beforeListing) shared.beforeListing(child.path);
         child.listing.SetOrder(rules.order);
-        if (!folders.List(child.path, child.listing).Is(Success::Done))
-            continue;  // counts as empty
+        Status listed = folders.List(child.path, child.listing);
+        if (!listed.Is(Success::Done)) {
+            if (Unread(listed)) {
+                out[index].unreadable = true;
+                part.omissions.emplace_back(index, std::move(listed.error));
+            }
+            continue;
+        }
         child.identityKnown = child.listing.ListedIdentity(child.identity);
-        if (child.identityKnown && OnBranch(part, branch, child.identity)) continue;
+        if (child.identityKnown) {
+            if (OnBranch(part, branch, child.identity)) continue;
+            // Below a link, a folder entered already is not entered again
+            // (the link itself was claimed when it was decided on).
+            if (!item.isLink && (shared.Pseudo(child.path, current.identityKnown,
+                                               current.identity.device, child.identity) ||
+                                 (child.throughLink && !shared.Claim(child.identity))))
+                continue;
+        }
         ++level;
         branch.push_back(std::move(child));
     }
+    shared.Count(uncounted);
 }
 
 // The parts of one scan, walked by a few threads and joined in scan order by
@@ -168,15 +310,8 @@ void Walk(Part& part, std::vector<ScanEntry>& out, NameStore& names, const Folde
 // walked `startAfter` entries itself: until then it walks every part.
 class Walkers {
   public:
-    Walkers(unsigned count, std::size_t startAfter, const FolderSource& source,
-            const WalkRules& walkRules, const std::atomic<bool>& stopFlag,
-            const std::function<void(const std::string&)>& observer)
-        : wanted(count),
-          entriesBeforeStart(startAfter),
-          folders(source),
-          rules(walkRules),
-          stop(stopFlag),
-          beforeListing(observer) {
+    Walkers(unsigned count, std::size_t startAfter, WalkShared& walkShared)
+        : wanted(count), entriesBeforeStart(startAfter), shared(walkShared), stop(walkShared.stop) {
         StartWhenDue();
     }
 
@@ -191,19 +326,39 @@ class Walkers {
 
     // Goes through the entries of `part`, walked, in scan order, with those
     // of its parts spliced in, and notes them as pieces of the list; they
-    // stay where their walks put them. `appended` is called for each and may
-    // end the join (false). False when it was ended.
+    // stay where their walks put them. What could not be read goes to
+    // `omissions`, in scan order. A link's part is decided on and walked
+    // here, when its place comes. `appended` is called for each entry and
+    // may end the join (false). False when it was ended.
     bool Join(Part& part, std::vector<Piece>& pieces, NameStore& names,
+              std::vector<Error>& omissions,
               const std::function<bool(const ScanEntry&)>& appended) {
         Walked(part);
         names.Adopt(part.names);
         std::size_t next = 0;
+        std::size_t told = 0;
+        auto tell = [&](std::size_t before) {
+            for (; told < part.omissions.size() && part.omissions[told].first < before; ++told)
+                omissions.push_back(std::move(part.omissions[told].second));
+        };
         for (auto& [before, sub] : part.parts) {
             if (!Visit(part, next, before, false, pieces, appended)) return false;
+            tell(before);
             next = before;
-            if (!Join(*sub, pieces, names, appended)) return false;
+            if (sub->link) {
+                if (!shared.FollowsLink(sub->path, sub->target)) continue;  // listed, not entered
+                Walk(*sub, sub->entries, sub->names, shared, true, nullptr);
+                sub->state = Part::State::Walked;
+            }
+            if (!Join(*sub, pieces, names, omissions, appended)) return false;
+            if (Unread(sub->listed)) {
+                part.entries[before - 1].unreadable = true;
+                omissions.push_back(std::move(sub->listed.error));
+            }
         }
-        return Visit(part, next, part.entries.size(), true, pieces, appended);
+        if (!Visit(part, next, part.entries.size(), true, pieces, appended)) return false;
+        tell(part.entries.size());
+        return true;
     }
 
   private:
@@ -226,12 +381,13 @@ class Walkers {
     }
 
     void WalkPart(Part& part) {
-        Walk(part, part.entries, part.names, folders, rules, stop, beforeListing, nullptr);
+        Walk(part, part.entries, part.names, shared, false, nullptr);
         std::lock_guard<std::mutex> lock(mutex);
         part.state = Part::State::Walked;
-        // Its parts go in front of the queue, in their own order.
+        // Its parts go in front of the queue, in their own order; those of
+        // links stay with the join.
         for (auto sub = part.parts.rbegin(); sub != part.parts.rend(); ++sub)
-            queue.push_front(sub->second.get());
+            if (!sub->second->link) queue.push_front(sub->second.get());
         if (!part.parts.empty()) partsQueued.notify_all();
         if (awaited == &part) partWalked.notify_one();
     }
@@ -284,10 +440,8 @@ class Walkers {
     const std::size_t entriesBeforeStart;
     std::size_t walkedAlone = 0;  // entries the join walked before the threads started
     bool started = false;
-    const FolderSource& folders;
-    const WalkRules& rules;
+    WalkShared& shared;
     const std::atomic<bool>& stop;
-    const std::function<void(const std::string&)>& beforeListing;
     std::mutex mutex;
     std::condition_variable partsQueued;
     std::condition_variable partWalked;
@@ -303,6 +457,7 @@ unsigned DefaultScanWalkers() { return std::max(1u, ProcessorCount()); }
 
 Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::atomic<bool>& stop) {
     entries.clear();
+    omissions.clear();
     names.Clear();
     // The stop request is tested before every entry is appended.
     bool stopped = false;
@@ -316,21 +471,31 @@ Result<ScanOutcome> FolderScanner::Scan(const std::string& folder, const std::at
     Part root;  // outlives the threads, which may hold parts of it
     root.path = folder;
     const DiskFolders disk;
-    const FolderSource& source = folders ? *folders : disk;
-    const WalkRules rules{leftOut.Nothing() ? nullptr : &leftOut, order};
-    Walkers others(walkers, walkersAfter, source, rules, stop, listingObserver);
+    const WalkRules rules{leftOut.Nothing() ? nullptr : &leftOut, order, ownerMatch, entryLimit};
+    WalkShared shared(folders ? *folders : disk, rules, stop, listingObserver);
+    Walkers others(walkers, walkersAfter, shared);
     if (walkers == 0) {
-        // One thread: the entries go straight into the list.
-        Walk(root, entries, names, source, rules, stop, listingObserver, appended);
+        // One thread: the entries go straight into the list, links followed
+        // in place.
+        Walk(root, entries, names, shared, true, appended);
+        for (auto& [index, omission] : root.omissions) omissions.push_back(std::move(omission));
     } else {
         root.splits = true;
         std::vector<Piece> pieces;
-        if (others.Join(root, pieces, names, appended) && !Assemble(pieces, entries, stop))
+        if (others.Join(root, pieces, names, omissions, appended) &&
+            !Assemble(pieces, entries, stop))
             stopped = true;
     }
     if (stopped || stop.load(std::memory_order_relaxed)) {
         entries.clear();
+        omissions.clear();
         return {ScanOutcome::Stopped, {}};
+    }
+    if (shared.tooMany.load() || (entryLimit != 0 && entries.size() > entryLimit)) {
+        std::vector<ScanEntry>().swap(entries);
+        omissions.clear();
+        names.Clear();
+        return {ScanOutcome::TooLarge, {}};
     }
     return {ScanOutcome::Completed, root.listed.Is(Success::Done) ? Error() : root.listed.error};
 }

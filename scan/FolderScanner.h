@@ -15,6 +15,7 @@
 enum class ScanOutcome {
     Completed,  ///< the whole tree was walked (the scanned folder may be empty)
     Stopped,    ///< the stop request ended it
+    TooLarge,   ///< the tree holds more entries than the limit (see SetEntryLimit)
 };
 
 /// The number of threads that walk parts of a tree besides the scanning
@@ -34,15 +35,35 @@ class FolderScanner {
   public:
     /// Replaces the list with the entries of the whole tree below `folder`.
     /// `stop` is polled before every entry; a stopped scan leaves the list
-    /// empty. A folder that cannot be listed
-    /// counts as empty; when that is the scanned folder itself, the result
-    /// is Completed with an error naming it. A folder link or mount that
-    /// leads back to a folder on the current branch is recorded but not
-    /// entered. No depth limit: the walk keeps no folder open and does not
-    /// recurse. The subtrees of the top few levels are walked on other
-    /// threads as well (see SetWalkers) and joined in scan order; the entries
-    /// are the same whatever their number.
+    /// empty, as does one that finds more entries than the limit. A folder
+    /// that cannot be listed is marked unreadable with nothing below it,
+    /// and so is a name whose kind cannot be looked up; each is one of the
+    /// Omissions. When the scanned folder itself cannot be listed, the
+    /// result is Completed with an error naming it.
+    ///
+    /// Each folder is entered once: at its own place in the tree, and a
+    /// folder that links lead to (outside the tree) at the first link in
+    /// scan order. A link or mount that leads back to a folder on the
+    /// current branch, a link to a folder of the tree or to one entered
+    /// already, a link not followed for its owner (see FollowLinksOwnedAlike)
+    /// and a folder on a pseudo file system are recorded but not entered.
+    /// No depth limit: the walk keeps no folder open and does not recurse.
+    /// The subtrees of the top few levels are walked on other threads as
+    /// well (see SetWalkers) and joined in scan order; the entries are the
+    /// same whatever their number.
     Result<ScanOutcome> Scan(const std::string& folder, const std::atomic<bool>& stop);
+
+    /// The most entries a scan takes (0, as unless set: no limit).
+    void SetEntryLimit(std::size_t limit) { entryLimit = limit; }
+
+    /// With `ownedAlike`, a link is followed (a folder entered, a page's
+    /// title read) only where the link's owner owns what it leads to: for
+    /// a runner who may read more than the tree's owner. Off unless set.
+    void FollowLinksOwnedAlike(bool ownedAlike) { ownerMatch = ownedAlike; }
+
+    /// What the last scan could not read, in scan order: the folders that
+    /// could not be listed and the names that could not be looked up.
+    const std::vector<Error>& Omissions() const { return omissions; }
 
     /// Threads that walk subtrees besides the scanning thread, started once
     /// the scan has found `afterEntries` entries; with none, the scanning
@@ -84,7 +105,10 @@ class FolderScanner {
 
   private:
     std::vector<ScanEntry> entries;
+    std::vector<Error> omissions;
     NameStore names;
+    std::size_t entryLimit = 0;
+    bool ownerMatch = false;
     LeftOutNames leftOut;
     ListingOrder order;
     std::function<void(const ScanEntry&)> entryObserver;

@@ -12,7 +12,12 @@ struct ScanEntry {
     std::uint32_t level = 0;    ///< 1 for the entries directly in the scanned folder
     bool isFolder = false;      ///< what the listing calls a folder (links followed)
     bool listedAsFile = false;  ///< the listing called it a regular file, not a link
-    std::string_view name;      ///< the bare name, as the file system's bytes (in a NameStore)
+    /// A folder that could not be listed (nothing of it is below it), or a
+    /// name whose kind could not be looked up.
+    bool unreadable = false;
+    /// A link that is not followed: no title is read through it.
+    bool linkNotFollowed = false;
+    std::string_view name;  ///< the bare name, as the file system's bytes (in a NameStore)
 };
 
 /// Where the names of a scan are kept: their bytes one after the other in a

@@ -1,5 +1,7 @@
 #include "window/FailureReason.h"
 
+#include <string>
+
 namespace FailureReason {
 
 namespace {
@@ -17,6 +19,8 @@ const KindText kKindTexts[] = {
     {FailureKind::PageUnwritable, "「{}」に目次を書き込めません"},
     {FailureKind::PageUnreplaceable, "「{}」を新しい目次に置き換えられません"},
     {FailureKind::NoThread, "処理を始められません"},
+    {FailureKind::NameUnreachable, "「{}」の行き先を調べられません"},
+    {FailureKind::TooManyEntries, "フォルダ「{}」は項目が多すぎて目次にできません"},
 };
 
 // The system's reason, in brackets after what failed.
@@ -32,6 +36,7 @@ const CauseText kCauseTexts[] = {
 };
 
 const char* const kStopped = "ユーザーの操作で中断しました";
+const char* const kPartly = "一部のフォルダやファイルを読めませんでした";
 
 // The last name of `path`, or `path` itself when it has none (a root).
 std::string LastName(const std::string& path) {
@@ -62,22 +67,38 @@ std::string SystemReason(const Error& error) {
     return error.cause == SystemCause::None ? std::string() : error.reason;
 }
 
+// What failed and why, with how many more there were.
+std::string Failure(const Error& error, Naming naming) {
+    const std::string what = WhatFailed(error, naming);
+    // A failure of no known kind is told in the system's own words.
+    std::string text = what.empty() ? error.text : what;
+    const std::string reason = what.empty() ? std::string() : SystemReason(error);
+    if (!reason.empty()) text += "（" + reason + "）";
+    if (error.count > 1) text += "、ほか" + std::to_string(error.count - 1) + "件";
+    return text;
+}
+
 }  // namespace
 
 std::string Text(const Result<RunOutcome>& result, Naming naming) {
     switch (result.outcome) {
         case RunOutcome::PageWritten:
-            return {};
+            // A page written without what could not be read says so: on
+            // the window's short line the first one's name and how many
+            // more there were, in the whole text what each failed on.
+            if (result.error.Empty()) return {};
+            if (naming == Naming::WholePath)
+                return std::string(kPartly) + "：" + Failure(result.error, naming);
+            return std::string(kPartly) + "（「" + LastName(result.error.path) + "」" +
+                   (result.error.count > 1 ? "ほか" + std::to_string(result.error.count - 1) + "件"
+                                           : std::string()) +
+                   "）";
         case RunOutcome::Stopped:
             return kStopped;
         case RunOutcome::Failed:
             break;
     }
-    const std::string what = WhatFailed(result.error, naming);
-    // A failure of no known kind is told in the system's own words.
-    if (what.empty()) return result.error.text;
-    const std::string reason = SystemReason(result.error);
-    return reason.empty() ? what : what + "（" + reason + "）";
+    return Failure(result.error, naming);
 }
 
 }  // namespace FailureReason

@@ -17,7 +17,9 @@ enum class Naming {
     NameOnly,   ///< its last name, for the window's short line
 };
 
-/// The reason of `result`; empty when the page was written.
+/// The reason of `result`; for a page written, empty unless it was written
+/// without some folders or files that could not be read, which it says
+/// (naming the first of them and how many more there were).
 std::string Text(const Result<RunOutcome>& result, Naming naming);
 
 }  // namespace FailureReason

@@ -13,6 +13,7 @@ constexpr const char* kExclude = "exclude";  // patterns, one per line
 constexpr const char* kNoHidden = "noHidden";
 constexpr const char* kOrder = "order";
 constexpr const char* kFoldersFirst = "foldersFirst";
+constexpr const char* kStrict = "strict";
 constexpr const char* kCharset = "charset";
 constexpr const char* kPage = "page";
 
@@ -70,6 +71,7 @@ std::vector<std::string> LoadKeptSettings(SettingsStore& store, ContentsSettings
     ReadChoice(values, kOrder, kNameSortNames, settings.order.names, problems);
     ReadChoice(values, kCharset, kCharsetNames, settings.charset, problems);
     ReadChoice(values, kPage, kPageFormNames, settings.form, problems);
+    ReadChoice(values, kStrict, kFlagNames, settings.strict, problems);
     const auto exclude = values.find(kExclude);
     if (exclude != values.end()) {
         settings.excludePatterns.clear();
@@ -92,6 +94,7 @@ std::string KeepSettings(SettingsStore& store, const ContentsSettings& settings)
         {kFoldersFirst, NameOfChoice(kFlagNames, settings.order.foldersFirst)},
         {kCharset, NameOfChoice(kCharsetNames, settings.charset)},
         {kPage, NameOfChoice(kPageFormNames, settings.form)},
+        {kStrict, NameOfChoice(kFlagNames, settings.strict)},
     };
     const Status written = store.WriteAll(values);
     if (written.Is(Success::Done)) return {};
@@ -104,4 +107,5 @@ void CopyWindowChoices(const ContentsSettings& from, ContentsSettings& to) {
     to.order = from.order;
     to.charset = from.charset;
     to.form = from.form;
+    to.strict = from.strict;
 }

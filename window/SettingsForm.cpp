@@ -31,9 +31,10 @@ constexpr FormTable::Row kRows[kControlCount] = {
     {ControlKind::GroupBox, "pageGroup", "ページの形式", {164, 222, 148, 64}},
     {ControlKind::RadioButton, "classicItem", "従来の形式(&C)", {172, 240, 132, 18}, true, kPage},
     {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, false, kPage},
+    {ControlKind::CheckBox, "strictBox", "読めないものがあれば目次を作らない(&R)", {8, 292, 304, 18}, true},
     // ... names, tool tip, what a run disables, checked, the default button
-    {ControlKind::Button, "okButton", "OK", {152, 284, 76, 24}, true, kNoGroup, "", "", "", false, false, true},
-    {ControlKind::Button, "cancelButton", "キャンセル", {236, 284, 76, 24}, true},
+    {ControlKind::Button, "okButton", "OK", {152, 308, 76, 24}, true, kNoGroup, "", "", "", false, false, true},
+    {ControlKind::Button, "cancelButton", "キャンセル", {236, 308, 76, 24}, true},
 };
 // clang-format on
 
@@ -49,7 +50,7 @@ const FormTable::Row& SpecOf(Control control) { return kRows[static_cast<int>(co
 std::vector<Control> TabOrder() {
     return {Control::ExcludeEdit,     Control::HiddenBox,    Control::NtfsOrderItem,
             Control::FoldersFirstBox, Control::ShiftJisItem, Control::ClassicItem,
-            Control::OkButton,        Control::CancelButton};
+            Control::StrictBox,       Control::OkButton,     Control::CancelButton};
 }
 
 bool CheckedFor(Control control, const ContentsSettings& settings) {
@@ -70,6 +71,8 @@ bool CheckedFor(Control control, const ContentsSettings& settings) {
             return settings.form == PageForm::Classic;
         case Control::ModernItem:
             return settings.form == PageForm::Modern;
+        case Control::StrictBox:
+            return settings.strict;
         default:
             return false;
     }
@@ -118,6 +121,7 @@ bool ReadChoices(const Controls& controls, ContentsSettings& settings, std::stri
     settings.charset =
         controls.IsChecked(Control::Utf8Item) ? PageCharset::Utf8 : PageCharset::ShiftJis;
     settings.form = controls.IsChecked(Control::ModernItem) ? PageForm::Modern : PageForm::Classic;
+    settings.strict = controls.IsChecked(Control::StrictBox);
     return true;
 }
 

@@ -10,14 +10,14 @@
 /// title, controls, texts (UTF-8), places (pixels of the client area, for a
 /// 12-pixel font) and tab order; and how its controls show and read the
 /// choices it holds (what is left out, the order, the page's character set
-/// and form). The main window opens it from its menu.
+/// and form, whether what cannot be read fails the run). The main window opens it from its menu.
 namespace SettingsForm {
 
 using FormTable::Rect;
 
 inline const char* const kTitle = "設定";
 inline constexpr int kClientWidth = 320;
-inline constexpr int kClientHeight = 312;
+inline constexpr int kClientHeight = 336;
 /// The height of the form's font, in pixels.
 inline constexpr int kFontPixels = 12;
 
@@ -36,6 +36,7 @@ enum class Control {
     PageGroup,
     ClassicItem,
     ModernItem,
+    StrictBox,
     OkButton,
     CancelButton,
     Count,  ///< not a control: how many there are

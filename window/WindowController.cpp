@@ -121,13 +121,15 @@ void WindowController::RunEnded(const Result<RunOutcome>& result) {
     ShowRunning(false);
     running = false;
     lastRunSucceeded = result.Is(RunOutcome::PageWritten);
+    lastRunPartly = lastRunSucceeded && !result.error.Empty();
     view.ReportRunFinished(result);
     if (exitWhenDone) view.EndProgram(ProgramExitStatus(0));
 }
 
 int WindowController::ProgramExitStatus(int eventLoopStatus) const {
     if (!exitWhenDone) return eventLoopStatus;
-    return ExitStatusOfRun(lastRunSucceeded ? RunOutcome::PageWritten : RunOutcome::Failed, 0);
+    if (!lastRunSucceeded) return ExitStatus::kNoPage;
+    return lastRunPartly ? ExitStatus::kPagePartly : ExitStatus::kSuccess;
 }
 
 void WindowController::ShowRunning(bool runGoesOn) {

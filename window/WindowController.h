@@ -90,6 +90,7 @@ class WindowController : public RunReports {
     bool running = false;
     bool exitWhenDone = false;
     bool lastRunSucceeded = false;
+    bool lastRunPartly = false;  ///< its page lacks what could not be read
     ContentsSettings runSettings;
     ContentsSettings choices;  ///< the settings window's; the rest are the main window's
     SettingsStore* store = nullptr;

@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/SystemError.h"
@@ -16,6 +19,64 @@ namespace {
 FolderIdentity IdentityOf(const struct stat& st) {
     return FolderIdentity{static_cast<std::uint64_t>(st.st_dev),
                           static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// A link that leads nowhere is no omission: it is listed as what it is.
+bool LeadsNowhere(int errorNumber) {
+    return errorNumber == ENOENT || errorNumber == ENOTDIR || errorNumber == ELOOP;
+}
+
+// Where a link or a name of unknown kind in the open folder `fd` leads: a
+// folder's identity, a link's owner against its target's, or why it cannot
+// be looked up. FIFOs, sockets and devices are no folders.
+void LookUp(int fd, const char* name, DirectoryItem& item) {
+    struct stat own;
+    if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!LeadsNowhere(errno)) item.lookupError = errno;
+        return;
+    }
+    if (S_ISREG(own.st_mode)) {
+        item.listedAsFile = true;
+        return;
+    }
+    if (S_ISDIR(own.st_mode)) {
+        item.isFolder = true;
+        item.identityKnown = true;
+        item.identity = IdentityOf(own);
+        return;
+    }
+    if (!S_ISLNK(own.st_mode)) return;
+    item.isLink = true;
+    struct stat target;
+    if (fstatat(fd, name, &target, 0) != 0) {
+        if (!LeadsNowhere(errno)) item.lookupError = errno;
+        return;
+    }
+    item.ownerMatches = own.st_uid == target.st_uid;
+    if (S_ISDIR(target.st_mode)) {
+        item.isFolder = true;
+        item.identityKnown = true;
+        item.identity = IdentityOf(target);
+    }
+}
+
+// Is the tmpfs-like file system on `device` the kernel's devtmpfs? Only the
+// mount table tells them apart.
+bool IsDeviceFileSystem(dev_t device) {
+    FILE* mounts = std::fopen("/proc/self/mountinfo", "re");
+    if (!mounts) return false;
+    char line[4096];
+    bool found = false;
+    while (!found && std::fgets(line, sizeof line, mounts)) {
+        unsigned major = 0;
+        unsigned minor = 0;
+        if (std::sscanf(line, "%*s %*s %u:%u", &major, &minor) != 2) continue;
+        if (makedev(major, minor) != device) continue;
+        const char* separator = std::strstr(line, " - ");
+        found = separator && std::strncmp(separator + 3, "devtmpfs ", 9) == 0;
+    }
+    std::fclose(mounts);
+    return found;
 }
 
 }  // namespace
@@ -54,8 +115,7 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
             item.hidden = entry->d_name[0] == '.';
             // The listing's kind is taken as it stands: a folder's identity
             // is read when it is listed in turn, from the open folder. Only
-            // links and names of unknown kind are looked up, to see where
-            // they lead. FIFOs, sockets and devices are no folders.
+            // links and names of unknown kind are looked up.
             switch (entry->d_type) {
                 case DT_REG:
                     item.listedAsFile = true;
@@ -65,12 +125,7 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
                     break;
                 case DT_LNK:
                 case DT_UNKNOWN:
-                    if (item.name != "." && item.name != ".." &&
-                        fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode)) {
-                        item.isFolder = true;
-                        item.identityKnown = true;
-                        item.identity = IdentityOf(st);
-                    }
+                    if (item.name != "." && item.name != "..") LookUp(fd, entry->d_name, item);
                     break;
                 default:
                     break;
@@ -81,4 +136,66 @@ Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listin
     close(fd);
     listing.Take(std::move(items), listedKnown ? &listed : nullptr);
     return Succeeded();
+}
+
+bool DiskFolders::IsPseudoFileSystem(const std::string& folder) const {
+    const int fd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
+    if (fd < 0) return false;
+    struct statfs fs;
+    struct stat st;
+    const bool known = fstatfs(fd, &fs) == 0 && fstat(fd, &st) == 0;
+    close(fd);
+    if (!known) return false;
+    // The file systems that show the system's state rather than files: an
+    // endless or a changing tree, never a site.
+    constexpr unsigned long kPseudoTypes[] = {
+        0x9fa0,      // proc
+        0x62656572,  // sysfs
+        0x64626720,  // debugfs
+        0x74726163,  // tracefs
+        0x73636673,  // securityfs
+        0x27e0eb,    // cgroup
+        0x63677270,  // cgroup2
+        0x1cd1,      // devpts
+        0x6165676C,  // pstore
+        0xcafe4a11,  // bpf
+        0x62656570,  // configfs
+        0xde5e81e4,  // efivarfs
+        0xf97cff8c,  // selinuxfs
+        0x65735543,  // fusectl
+        0x19800202,  // mqueue
+        0x42494e4d,  // binfmt_misc
+        0x6e736673,  // nsfs
+    };
+    const auto type = static_cast<unsigned long>(fs.f_type);
+    for (unsigned long pseudo : kPseudoTypes)
+        if (type == pseudo) return true;
+    constexpr unsigned long kTmpfs = 0x01021994;  // devtmpfs reports it too
+    return type == kTmpfs && IsDeviceFileSystem(st.st_dev);
+}
+
+bool DiskFolders::LiesWithin(const std::string& folder, const FolderIdentity& top) const {
+    int fd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
+    // Up through "..", one folder at a time, until `top` or the root.
+    while (fd >= 0) {
+        struct stat here;
+        if (fstat(fd, &here) != 0) break;
+        if (IdentityOf(here) == top) {
+            close(fd);
+            return true;
+        }
+        const int up = openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = up;
+        struct stat above;
+        if (fd < 0 || fstat(fd, &above) != 0 || IdentityOf(above) == IdentityOf(here)) break;
+    }
+    if (fd >= 0) close(fd);
+    return false;
+}
+
+bool RunnerOutranksOwnerOf(const std::string& folder) {
+    if (geteuid() == 0) return true;
+    struct stat st;
+    return stat(folder.c_str(), &st) == 0 && st.st_uid != geteuid();
 }

@@ -32,6 +32,8 @@ std::string Summary(const BatchArguments& a) {
     if (a.settings.order.names == NameSort::Natural) text += " natural";
     if (a.settings.order.foldersFirst) text += " folders-first";
     if (a.settings.form == PageForm::Modern) text += " modern";
+    if (a.settings.strict) text += " strict";
+    if (a.settings.followAllLinks) text += " follow-all-links";
     return text;
 }
 
@@ -150,11 +152,6 @@ TEST(BatchArguments, WhatIsNotUnderstoodIsSaidAsGnuToolsSayIt) {
 // a short one with a value, as other options may be added.
 TEST(BatchArguments, AbbreviationsThatFitTwoOptionsAndShortOptionsWithValues) {
     std::vector<BatchOption> options = BatchOptions();
-    options.push_back({"follow-all-links", 0, nullptr, "follow every link",
-                       [](BatchArguments& a, const std::string&) {
-                           a.settings.separatorText += "follow";
-                           return Succeeded();
-                       }});
     options.push_back(
         {"limit", 'L', "COUNT", "a limit", [](BatchArguments& a, const std::string& v) {
              a.settings.separatorText += "limit" + v;
@@ -172,7 +169,7 @@ TEST(BatchArguments, AbbreviationsThatFitTwoOptionsAndShortOptionsWithValues) {
               "error: option '--fol' is ambiguous; possibilities: '--folders-first' "
               "'--follow-all-links'");
     EXPECT_EQ(parsed({"--batch", "--folders", "--foll", "s"}),
-              "run 's' separator'follow' folders-first");
+              "run 's' folders-first follow-all-links");
     EXPECT_EQ(parsed({"--batch", "-L", "5", "-qL7", "--lim=9", "s"}),
               "run 's' quiet separator'limit5limit7limit9'");
     EXPECT_EQ(parsed({"--batch", "s", "-qL"}), "error: option requires an argument -- 'L'");

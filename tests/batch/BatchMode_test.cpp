@@ -152,6 +152,14 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
         {{"--batch", "--no-hidden=yes", dir / "full"},
          2,
          "option '--no-hidden' doesn't allow an argument"},
+        {{"--batch", "--strict=yes", dir / "full"},
+         2,
+         "option '--strict' doesn't allow an argument"},
+        {{"--batch", "--max-entries", "many", dir / "full"}, 2, "--max-entries takes a number"},
+        {{"--batch", "--max-entries=", dir / "full"}, 2, "--max-entries takes a number"},
+        {{"--batch", dir / "full", "--max-entries"},
+         2,
+         "option '--max-entries' requires an argument"},
         {{"--batch", dir / "full", dir / "empty"}, 2, "more than one folder"},
         {{"--batch", dir / "missing"}, 2, dir / "missing: No such file or directory"},
         {{"--batch", dir / "full/a.html/"}, 2, dir / "full/a.html/: Not a directory"},
@@ -216,12 +224,27 @@ TEST(BatchMode, HelpAndVersionWithoutADisplay) {
         const ChildResult help = Zelkat(args, WithoutDisplay());
         SCOPED_TRACE(args[0]);
         EXPECT_EQ(help.status, 0);
-        for (const char* text :
-             {"Usage: zelkat", "--batch", "--layout flat|indented|horizontal", "--all-files",
-              "--separator TEXT", "--exclude PATTERN", "--no-hidden", "--charset shift_jis|utf-8",
-              "--page classic|modern", "--order ntfs|natural", "--folders-first", "-q, --quiet",
-              "-h, --help", "-V, --version", "Exit status:", "\nReport bugs to: <",
-              "\nZelkat home page: <https://"})
+        for (const char* text : {"Usage: zelkat",
+                                 "--batch",
+                                 "--layout flat|indented|horizontal",
+                                 "--all-files",
+                                 "--separator TEXT",
+                                 "--exclude PATTERN",
+                                 "--no-hidden",
+                                 "--charset shift_jis|utf-8",
+                                 "--page classic|modern",
+                                 "--order ntfs|natural",
+                                 "--folders-first",
+                                 "-q, --quiet",
+                                 "-h, --help",
+                                 "-V, --version",
+                                 "Exit status:",
+                                 "\nReport bugs to: <",
+                                 "\nZelkat home page: <https://",
+                                 "--strict",
+                                 "--max-entries N",
+                                 "--follow-all-links",
+                                 " 3    the page was written without"})
             EXPECT_NE(help.out.find(text), std::string::npos) << text;
         EXPECT_EQ(help.err, "");
     }

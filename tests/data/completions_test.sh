@@ -59,7 +59,9 @@ while IFS='|' read -r line expected; do
     [ "$actual" = "$expected" ] || fail "'${line}' offers '${actual}', not '${expected}'"
 done <<'CASES'
 zelkat --lay|--layout=
-zelkat --f|--folders-first
+zelkat --f|--folders-first,--follow-all-links
+zelkat --fold|--folders-first
+zelkat --max|--max-entries=
 zelkat --no|--no-hidden
 zelkat --ver|--version
 zelkat --layout |flat,horizontal,indented

@@ -309,6 +309,21 @@ TEST(WindowsPaths, TreesPastMaxPathAreListedReadAndWritten) {
     }
 }
 
+// A folder whose path is past the longest the system takes cannot be listed:
+// an error that says so, not one that says it has gone (which a walk takes
+// for nothing lost).
+TEST(WindowsPaths, AFolderPastTheSystemsLimitIsAnErrorNotAFolderGone) {
+    TempDir dir;
+    std::string path = dir.path();
+    while (path.size() <= 33000) path += "\\a folder name of some length";
+    DirectoryEnumeration listing;
+    const Status listed = DiskFolders().List(path, listing);
+    ASSERT_FALSE(listed.Is(Success::Done));
+    EXPECT_EQ(listed.error.kind, FailureKind::FolderUnlisted);
+    EXPECT_NE(listed.error.cause, SystemCause::NotFound);
+    EXPECT_EQ(listed.error.path, path);
+}
+
 TEST(WindowsPages, ReadOnlyAndHeldOpenPagesAreRead) {
     TempDir dir;
     dir.WriteFile("readonly.html", "<title>Read only</title>\n");

@@ -86,8 +86,9 @@ void MainWindowAccessTest::aRunWithoutAPageShowsWhy_data() {
                                   << "フォルダ「空のフォルダ」に目次にするファイルがありません";
     // Reading the process's own memory from its start fails: a page that
     // cannot be read whoever runs the test.
+    // The page is written without it, and the reason line says so.
     QTest::newRow("unreadable page")
-        << "unreadable" << false << "ファイル「b.html」を読めません（Input/output error）";
+        << "unreadable" << false << "一部のフォルダやファイルを読めませんでした（「b.html」）";
     QTest::newRow("stopped") << "stopped" << true << "ユーザーの操作で中断しました";
 }
 
@@ -129,7 +130,10 @@ void MainWindowAccessTest::aRunWithoutAPageShowsWhy() {
     QSignalSpy finished(&window, &MainWindow::RunFinished);
     QVERIFY(Drop(&window, {QUrl::fromLocalFile(path)}));
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
-    QCOMPARE(window.findChild<QLabel*>("statusLabel")->text(), Text("HTML目次生成失敗"));
+    const QString status = folder == QStringLiteral("unreadable")
+                               ? Text("HTML目次ファイル(zel_index.html)生成完了\n")
+                               : Text("HTML目次生成失敗");
+    QCOMPARE(window.findChild<QLabel*>("statusLabel")->text(), status);
     QCOMPARE(reasonLabel->text(), reason);
     QVERIFY(reasonLabel->isVisible());
     QCOMPARE(AccessibleText(reasonLabel, QAccessible::Name), reason);

@@ -33,6 +33,7 @@ void ChooseAll(QWidget* window, const QString& patterns) {
     Find<QCheckBox>(window, "foldersFirstBox")->setChecked(true);
     Find<QRadioButton>(window, "utf8Item")->setChecked(true);
     Find<QRadioButton>(window, "modernItem")->setChecked(true);
+    Find<QCheckBox>(window, "strictBox")->setChecked(true);
 }
 
 }  // namespace
@@ -95,11 +96,13 @@ class SettingsWindowTest : public QObject {
         QVERIFY(choices.order.foldersFirst);
         QCOMPARE(choices.charset, PageCharset::Utf8);
         QCOMPARE(choices.form, PageForm::Modern);
+        QVERIFY(choices.strict);
 
         // The window shows them again, and a run writes its page with them.
         bool shown = false;
         OnNextModal([&](QWidget* modal) {
             shown = Find<QRadioButton>(modal, "utf8Item")->isChecked() &&
+                    Find<QCheckBox>(modal, "strictBox")->isChecked() &&
                     Find<QPlainTextEdit>(modal, "excludeEdit")->toPlainText() ==
                         QStringLiteral(".git\n[#@]*");
             Find<QPushButton>(modal, "cancelButton")->click();

@@ -260,19 +260,20 @@ TEST(HostileTrees, DanglingLinksFifosSocketsAndDevicesNamedLikePagesAreUntitled)
     EXPECT_EQ(desktop, "open file://" + dir.path() + "\n");
 }
 
-// A mode that keeps the run from what it must do (read a page, replace the
-// page, make a file beside it) fails the run, in the batch mode naming the
-// file or folder and the reason, and the earlier page stays as it was. The
-// command-line window run fails the same way and opens nothing.
+// A mode that keeps the run from what it must do (replace the page, make a
+// file beside it; with --strict, read a page) fails the run, in the batch
+// mode naming the file or folder and the reason, and the earlier page stays
+// as it was. The command-line window run fails the same way and opens nothing.
 TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
     const struct {
         const char* what;
         std::string path;  // the file or folder given the mode, relative to the site
         mode_t mode;
+        bool strict;  // fails only with --strict (the window has no such choice)
     } cases[] = {
-        {"unreadable page", "sub/secret.html", 0},
-        {"read-only page", kPageName, 0444},
-        {"read-only folder", "", 0555},
+        {"unreadable page", "sub/secret.html", 0, true},
+        {"read-only page", kPageName, 0444, false},
+        {"read-only folder", "", 0555, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -288,11 +289,14 @@ TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
         ASSERT_EQ(chmod(culprit.c_str(), c.mode), 0);
         const auto names = OtherNames(folder);
 
-        const ChildResult batch = RunChild({kExe, "--batch", folder}, options);
+        std::vector<std::string> command = {kExe, "--batch", folder};
+        if (c.strict) command.insert(command.begin() + 2, "--strict");
+        const ChildResult batch = RunChild(command, options);
         ExpectFailureKeepsPage(batch, folder, names, culprit);
         EXPECT_NE(batch.err.find(culprit + ": Permission denied"), std::string::npos)
             << Describe(batch);
         EXPECT_EQ(batch.out, "") << "a failed run printed a page's path";
+        if (c.strict) continue;
         TempDir scratch;
         chmod(scratch.path().c_str(), 0777);
         std::string desktop;
@@ -301,22 +305,189 @@ TEST(HostileTrees, ModesThatKeepTheRunFromItsWorkFailItAndKeepTheEarlierPage) {
     }
 }
 
-TEST(HostileTrees, UnreadableFolderCountsAsEmpty) {
+// What cannot be read is told, never dropped in silence: a folder that
+// cannot be listed and a page that cannot be read are marked in the page
+// where they stand, in every layout, each named on stderr, and the run ends
+// with status 3; with --strict either fails the run and keeps the earlier
+// page. A fully readable tree's page has no mark.
+TEST(HostileTrees, WhatCannotBeReadIsMarkedToldAndEndsWithItsOwnStatus) {
+    const std::string folderMark = Sjis("■読めないフォルダ(") + "locked)";
+    const std::string pageMark = Sjis("読めないファイル(") + "secret.html)";
+    const struct {
+        const char* what;
+        std::string locked;  // given no rights, relative to the site
+        std::string mark;
+        std::string absent;  // what the page must not show
+    } cases[] = {
+        {"folder", "locked", folderMark, "hidden.html"},
+        {"page", "secret.html", pageMark, ">Secret<"},
+    };
+    for (const auto& c : cases) {
+        for (const char* layout : {"flat", "indented", "horizontal"}) {
+            SCOPED_TRACE(std::string(c.what) + " " + layout);
+            TempDir dir;
+            const std::string folder = dir / "site";
+            dir.WriteFile("site/a.html", "<title>A</title>\n");
+            dir.WriteFile("site/locked/hidden.html", "<title>Hidden</title>\n");
+            dir.WriteFile("site/secret.html", "<title>Secret</title>\n");
+            dir.WriteFile("site/" + kPageName, kEarlierPage);
+            std::string skip;
+            ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
+            if (!skip.empty()) GTEST_SKIP() << skip;
+            const auto names = OtherNames(folder);
+
+            const ChildResult whole = Batch(folder, {"--layout", layout}, options);
+            ExpectPageWritten(whole, folder, names);
+            EXPECT_EQ(ReadWholeFile(folder + "/" + kPageName).find(Sjis("読めない")),
+                      std::string::npos);
+            EXPECT_EQ(whole.err, "");
+            const std::string first = ReadWholeFile(folder + "/" + kPageName);
+
+            const std::string culprit = folder + "/" + c.locked;
+            ASSERT_EQ(chmod(culprit.c_str(), 0), 0);
+            const ChildResult strict = Batch(folder, {"--layout", layout, "--strict"}, options);
+            ASSERT_FALSE(strict.timedOut);
+            EXPECT_EQ(strict.status, 1) << Describe(strict);
+            EXPECT_NE(strict.err.find(culprit + ": Permission denied"), std::string::npos)
+                << Describe(strict);
+            EXPECT_EQ(ReadWholeFile(folder + "/" + kPageName), first);
+            EXPECT_EQ(strict.out, "");
+
+            const ChildResult partly = Batch(folder, {"--layout", layout}, options);
+            ASSERT_FALSE(partly.timedOut);
+            EXPECT_EQ(partly.status, 3) << Describe(partly);
+            EXPECT_NE(partly.err.find(culprit + ": Permission denied"), std::string::npos)
+                << Describe(partly);
+            const std::string page = ReadWholeFile(folder + "/" + kPageName);
+            EXPECT_NE(page, first) << "the page was not written";
+            EXPECT_NE(page.find(c.mark), std::string::npos) << page;
+            EXPECT_EQ(page.find(c.absent), std::string::npos) << page;
+            EXPECT_NE(page.find(">A<"), std::string::npos) << page;
+            EXPECT_EQ(OtherNames(folder), names) << "a temporary file was left behind";
+        }
+    }
+}
+
+// Failures that no mode gives, injected into the system calls that list a
+// subfolder (where strace can inject them): the folder is told and marked,
+// never dropped in silence, and the rest of the tree is listed.
+TEST(HostileTrees, InjectedListingFailuresAreToldNotDropped) {
+    if (access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+    const struct {
+        const char* call;
+        const char* error;
+        const char* reason;
+    } cases[] = {
+        {"getdents64", "EIO", "Input/output error"},
+        {"openat", "EMFILE", "Too many open files"},
+        {"openat", "EACCES", "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.error);
+        TempDir dir;
+        const std::string folder = dir / "site";
+        dir.WriteFile("site/a.html", "<title>A</title>\n");
+        dir.WriteFile("site/sub/b.html", "<title>B</title>\n");
+        dir.WriteFile("site/sub2/c.html", "<title>C</title>\n");
+        const ChildResult result =
+            RunChild({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", folder + "/sub",
+                      "-e", std::string("trace=") + c.call, "-e",
+                      std::string("inject=") + c.call + ":error=" + c.error, kExe, "--batch",
+                      "--quiet", "--layout", "indented", folder});
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.status, 3) << Describe(result);
+        EXPECT_NE(result.err.find("cannot list folder " + folder + "/sub: " + c.reason),
+                  std::string::npos)
+            << Describe(result);
+        const std::string page = ReadWholeFile(folder + "/" + kPageName);
+        EXPECT_NE(page.find("<a href=\"sub/\">" + Sjis("■読めないフォルダ(sub)") + "</a>"),
+                  std::string::npos)
+            << page;
+        EXPECT_EQ(page.find(">B<"), std::string::npos);
+        EXPECT_NE(page.find(">C<"), std::string::npos);
+    }
+}
+
+// A link whose target cannot even be looked up (it lies in a folder closed
+// to the runner) is a name that cannot be reached: marked and told, whatever
+// the page's settings, where a link that leads nowhere is a page without title.
+TEST(HostileTrees, ANameThatCannotBeReachedIsTold) {
     TempDir dir;
     const std::string folder = dir / "site";
     dir.WriteFile("site/a.html", "<title>A</title>\n");
-    dir.WriteFile("site/locked/hidden.html", "<title>Hidden</title>\n");
+    dir.WriteFile("closed/inside/x.html", "<title>X</title>\n");
     std::string skip;
     ChildOptions options = PermissionBitsApply(dir, folder, kExe, skip);
     if (!skip.empty()) GTEST_SKIP() << skip;
-    ASSERT_EQ(chmod((folder + "/locked").c_str(), 0), 0);
-    const auto names = OtherNames(folder);
+    MakeLink(dir / "closed/inside", folder + "/peek");
+    MakeLink(dir / "nowhere", folder + "/gone.html");
+    ASSERT_EQ(chmod((dir / "closed").c_str(), 0700), 0);
+    if (geteuid() != 0) GTEST_SKIP() << "the closed folder is the runner's own";
 
-    auto result = Batch(folder, {"--layout", "indented"}, options);
-    ExpectPageWritten(result, folder, names);
+    const ChildResult result = Batch(folder, {}, options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.status, 3) << Describe(result);
+    EXPECT_NE(result.err.find("cannot look up " + folder + "/peek: Permission denied"),
+              std::string::npos)
+        << Describe(result);
+    std::vector<std::string> texts;
+    for (const auto& link : Links(ReadWholeFile(folder + "/" + kPageName)))
+        texts.push_back(link.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"A", Untitled("gone.html"),
+                                               Sjis("読めないファイル(peek)")}));
+}
+
+// Run by root over a tree that another user owns, a link that user planted
+// publishes nothing they could not read themselves: a link is followed only
+// where its owner owns what it leads to. --follow-all-links follows it.
+TEST(HostileTrees, ARootRunOverAPlantedLinkPublishesOnlyWhatTheOwnerMayRead) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root: a run whose rights exceed the tree owner's";
+    TempDir dir;
+    const std::string folder = dir / "site";
+    dir.WriteFile("site/a.html", "<title>A</title>\n");
+    dir.WriteFile("site/own/b.html", "<title>B</title>\n");
+    dir.WriteFile("root-only/folder/payroll.html", "<title>ROOT ONLY: salary list</title>\n");
+    dir.WriteFile("root-only/secret.html", "<title>ROOT ONLY: secret</title>\n");
+    ASSERT_EQ(chmod((dir / "root-only").c_str(), 0700), 0);
+    MakeLink(dir / "root-only/folder", folder + "/leak");
+    MakeLink(dir / "root-only/secret.html", folder + "/leak.html");
+    MakeLink("own", folder + "/mine");                       // the user's own folder
+    MakeLink(dir / "root-only/folder", folder + "/rooted");  // root's own link: followed
+    const std::string nobody = std::to_string(kNobodyId);
+    RunProcess({"chown", "-R", nobody + ":" + nobody, folder});
+    ASSERT_EQ(lchown((folder + "/rooted").c_str(), 0, 0), 0);
+
+    const ChildResult guarded = Batch(folder, {"--layout", "indented"});
+    ExpectPageWritten(guarded, folder, OtherNames(folder));
     const std::string page = ReadWholeFile(folder + "/" + kPageName);
-    EXPECT_NE(page.find("\"locked/\""), std::string::npos);
-    EXPECT_EQ(page.find("hidden.html"), std::string::npos);
+    EXPECT_EQ(page.find("leak/payroll.html"), std::string::npos) << page;
+    EXPECT_EQ(page.find("ROOT ONLY: secret"), std::string::npos) << page;
+    EXPECT_NE(page.find(">" + Untitled("leak.html") + "<"), std::string::npos) << page;
+    EXPECT_NE(page.find("\"leak/\""), std::string::npos) << "the link is listed";
+    EXPECT_NE(page.find("rooted/payroll.html"), std::string::npos) << page;
+
+    const ChildResult all = Batch(folder, {"--layout", "indented", "--follow-all-links"});
+    ExpectPageWritten(all, folder, OtherNames(folder));
+    const std::string followed = ReadWholeFile(folder + "/" + kPageName);
+    EXPECT_NE(followed.find("ROOT ONLY: secret"), std::string::npos) << followed;
+    // The folder is entered once: at the first link to it.
+    EXPECT_NE(followed.find("leak/payroll.html"), std::string::npos) << followed;
+}
+
+// A tree beyond the entry limit fails the run with a clear message, the
+// earlier page kept; 0 takes any tree. Six entries: four files, a folder and
+// the earlier page.
+TEST(HostileTrees, ATreeBeyondTheEntryLimitFailsTheRunAndKeepsThePage) {
+    TempDir dir;
+    for (const char* name : {"a.html", "b.html", "c/d.html", "c/e.html"}) dir.WriteFile(name, "");
+    dir.WriteFile(kPageName, kEarlierPage);
+    const auto names = OtherNames(dir.path());
+    ExpectFailureKeepsPage(Batch(dir.path(), {"--max-entries", "5"}), dir.path(), names,
+                           "holds more than 5 entries");
+    ExpectPageWritten(Batch(dir.path(), {"--max-entries=6"}), dir.path(), names);
+    ExpectPageWritten(Batch(dir.path(), {"--max-entries", "0"}), dir.path(), names);
+    const ChildResult refused = Batch(dir.path(), {"--max-entries", "-1"});
+    EXPECT_EQ(refused.status, 2) << Describe(refused);
 }
 
 TEST(HostileTrees, EveryByteInNamesGivesWorkingLinksAndAValidPage) {

@@ -65,21 +65,27 @@ TEST(RunTexts, EachProgressTextShowsOnceThoughTwoStepsRoundToIt) {
 TEST(ExitStatus, ACommandLineRunEndsWithWhatItCameTo) {
     const struct {
         RunOutcome outcome;
+        bool partly;  // written without what could not be read
         int signal;
         int status;
     } cases[] = {
-        {RunOutcome::PageWritten, 0, 0},
-        {RunOutcome::Failed, 0, 1},
-        {RunOutcome::Stopped, 0, 1},
-        {RunOutcome::Stopped, 2, 130},
-        {RunOutcome::Stopped, 15, 143},
-        {RunOutcome::Failed, 1, 129},
+        {RunOutcome::PageWritten, false, 0, 0},
+        {RunOutcome::PageWritten, true, 0, 3},
+        {RunOutcome::Failed, false, 0, 1},
+        {RunOutcome::Failed, true, 0, 1},
+        {RunOutcome::Stopped, false, 0, 1},
+        {RunOutcome::Stopped, false, 2, 130},
+        {RunOutcome::Stopped, false, 15, 143},
+        {RunOutcome::Failed, false, 1, 129},
         // A stop that came after the page took its place changes nothing.
-        {RunOutcome::PageWritten, 2, 0},
-        {RunOutcome::PageWritten, 1, 0},
+        {RunOutcome::PageWritten, false, 2, 0},
+        {RunOutcome::PageWritten, false, 1, 0},
+        {RunOutcome::PageWritten, true, 2, 3},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExitStatusOfRun(c.outcome, c.signal), c.status)
+        Result<RunOutcome> result{c.outcome, {}};
+        if (c.partly) result.error = PlainError(FailureKind::FolderUnlisted, "/a/b", "b unread");
+        EXPECT_EQ(ExitStatusOfRun(result, c.signal), c.status)
             << static_cast<int>(c.outcome) << " signal " << c.signal;
     }
 }

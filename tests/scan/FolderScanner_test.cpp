@@ -293,7 +293,7 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
     dir.WriteFile("c/other.txt", "");
     ASSERT_EQ(symlink("..", (dir / "a/up").c_str()), 0);         // the chosen folder
     ASSERT_EQ(symlink(".", (dir / "a/self").c_str()), 0);        // its own folder
-    ASSERT_EQ(symlink("../c", (dir / "a/sibling").c_str()), 0);  // not on the branch
+    ASSERT_EQ(symlink("../c", (dir / "a/sibling").c_str()), 0);  // a folder of the tree
     ASSERT_EQ(symlink("nowhere", (dir / "a/dangling").c_str()), 0);
     FolderScanner scanner;
     EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{
@@ -302,7 +302,6 @@ TEST(FolderScanner, FolderLinksBackToTheBranchAreListedNotEntered) {
                                              {2, "inner.txt", kFile},
                                              {2, "self", kFolder},
                                              {2, "sibling", kFolder},
-                                             {3, "other.txt", kFile},
                                              {2, "up", kFolder},
                                              {1, "c", kFolder},
                                              {2, "other.txt", kFile},
@@ -325,7 +324,7 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
     ASSERT_EQ(symlink(dir.path().c_str(), (dir / "b/A/c/b/to-root").c_str()), 0);
     ASSERT_EQ(symlink("../../..", (dir / "c/c/A/b/A/up-three").c_str()), 0);
     ASSERT_EQ(symlink(".", (dir / "A/b/self").c_str()), 0);
-    ASSERT_EQ(symlink("../../c/A", (dir / "A/A/sideways").c_str()), 0);  // entered
+    ASSERT_EQ(symlink("../../c/A", (dir / "A/A/sideways").c_str()), 0);  // of the tree
     ASSERT_EQ(symlink("nowhere", (dir / "b/dangling").c_str()), 0);
 
     std::vector<Row> alone;
@@ -344,13 +343,97 @@ TEST(FolderScanner, TheEntriesAreTheSameWhateverTheWalkers) {
         EXPECT_EQ(heard, names);
         if (walkers == 0) {
             alone = rows;
-            // 363 folders below the root, 2 files in each of the 364, the 5 links,
-            // and what the link sideways/ leads to: 39 folders and 80 files.
-            EXPECT_EQ(rows.size(), 363u + 728 + 5 + 39 + 80);
+            // 363 folders below the root, 2 files in each of the 364 and the 5
+            // links, none of them entered.
+            EXPECT_EQ(rows.size(), 363u + 728 + 5);
         } else {
             EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
         }
     }
+}
+
+// Links may lead to the same folders along many paths (a diamond: each
+// folder links twice to the next), to a folder of the tree or back to the
+// tree from outside it: each folder is entered once, at the first link in
+// scan order, whatever the walkers. Without that the walk grows as 2^20.
+TEST(FolderScanner, EachFolderIsEnteredOnceWhereverLinksLead) {
+    TempDir dir;
+    const int kFolders = 20;
+    for (int i = 0; i <= kFolders; ++i) {
+        const std::string folder = "outside/d" + std::to_string(i);
+        dir.WriteFile(folder + "/leaf.html", "");
+        if (i == kFolders) continue;
+        for (const char* name : {"a", "b"}) {
+            ASSERT_EQ(symlink(("../d" + std::to_string(i + 1)).c_str(),
+                              (dir / (folder + "/" + name)).c_str()),
+                      0);
+        }
+    }
+    ASSERT_EQ(symlink((dir / "tree").c_str(), (dir / "outside/d20/back").c_str()), 0);
+    dir.WriteFile("tree/own/page.html", "");
+    ASSERT_EQ(symlink("../outside/d0", (dir / "tree/first").c_str()), 0);
+    ASSERT_EQ(symlink("../outside/d0", (dir / "tree/second").c_str()), 0);
+    ASSERT_EQ(symlink("own", (dir / "tree/to-own").c_str()), 0);
+    for (const char* name : {"x", "y", "z"})
+        ASSERT_EQ(symlink("../../outside/d5", (dir / ("tree/own/" + std::string(name))).c_str()),
+                  0);
+
+    std::vector<Row> alone;
+    for (const unsigned walkers : {0u, 1u, 2u, 8u}) {
+        SCOPED_TRACE("walkers " + std::to_string(walkers));
+        FolderScanner scanner;
+        scanner.SetWalkers(walkers, 0);
+        const std::vector<Row> rows = Scan(scanner, dir / "tree");
+        if (walkers == 0) {
+            alone = rows;
+        } else {
+            EXPECT_TRUE(rows == alone) << "the entries differ from one thread's walk";
+        }
+        // The 21 folders once each, reached from "first"; "second" and the
+        // links of own/ are listed only, as are "back" and "to-own".
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), Row(2, "leaf.html", kFile)), 1);
+        EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                                [](const Row& row) { return std::get<1>(row) == "leaf.html"; }),
+                  kFolders + 1);
+        // The tree's 4 names and own/'s 4, 3 in each outside folder, 2 in the last.
+        EXPECT_EQ(rows.size(), 4u + 4 + 3 * kFolders + 2);
+        const auto at = std::find(rows.begin(), rows.end(), Row(1, "second", kFolder));
+        ASSERT_NE(at, rows.end());
+        EXPECT_EQ(std::get<0>(*(at + 1)), 1u) << "the second link was entered";
+    }
+}
+
+// Links into the file systems that show the system's state are listed and
+// not followed, and a link to the root of everything ends at the entry
+// limit, with nothing kept.
+TEST(FolderScanner, PseudoFileSystemsAreNotEnteredAndTheLimitEndsAScan) {
+    TempDir dir;
+    dir.WriteFile("a.html", "");
+    for (const auto& [target, name] :
+         std::vector<std::pair<std::string, std::string>>{{"/proc", "to-proc"},
+                                                          {"/sys", "to-sys"},
+                                                          {"/dev", "to-dev"},
+                                                          {"/proc/self/fd", "to-fd"}})
+        ASSERT_EQ(symlink(target.c_str(), (dir / name).c_str()), 0);
+    FolderScanner scanner;
+    EXPECT_EQ(Scan(scanner, dir.path()), (std::vector<Row>{{1, "a.html", kFile},
+                                                           {1, "to-dev", kFolder},
+                                                           {1, "to-fd", kFolder},
+                                                           {1, "to-proc", kFolder},
+                                                           {1, "to-sys", kFolder}}));
+
+    // At the limit the scan is whole; beyond it, it ends with nothing kept.
+    scanner.SetEntryLimit(5);
+    EXPECT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::Completed));
+    scanner.SetEntryLimit(4);
+    EXPECT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::TooLarge));
+    EXPECT_TRUE(scanner.Entries().empty());
+    // The whole system below a link to its root, walked by threads.
+    ASSERT_EQ(symlink("/", (dir / "to-root").c_str()), 0);
+    scanner.SetEntryLimit(3000);
+    scanner.SetWalkers(2, 0);
+    EXPECT_TRUE(scanner.Scan(dir.path(), kNoStop).Is(ScanOutcome::TooLarge));
+    EXPECT_TRUE(scanner.Entries().empty());
 }
 
 // A small tree is walked by the scanning thread alone: no thread is started
@@ -399,7 +482,7 @@ TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) 
     tree.AddFolderLink({"b", "up"}, {});  // the scanned folder
     tree.AddFolder({"b", "m"});
     tree.Mount({"b", "m"}, {"b"});             // its own folder, mounted onto it
-    tree.AddFolderLink({"b", "side"}, {"d"});  // not on the branch: entered
+    tree.AddFolderLink({"b", "side"}, {"d"});  // a folder of the tree: listed at its place
     tree.AddFile({"b", "locked", "never.txt"});
     tree.MakeUnlistable({"b", "locked"});
     tree.AddFile({"d", "e.txt"});
@@ -415,11 +498,16 @@ TEST(FolderScanner, InMemoryLinksMountsAndUnlistableFoldersAreListedNotEntered) 
                                                   {2, "locked", kFolder},
                                                   {2, "m", kFolder},
                                                   {2, "side", kFolder},
-                                                  {3, "e.txt", kFile},
                                                   {2, "up", kFolder},
                                                   {1, "d", kFolder},
                                                   {2, "e.txt", kFile},
                                               }));
+        // The folder that cannot be listed is marked, and told; no other is.
+        for (const ScanEntry& entry : scanner.Entries())
+            EXPECT_EQ(entry.unreadable, entry.name == "locked") << entry.name;
+        ASSERT_EQ(scanner.Omissions().size(), 1u);
+        EXPECT_EQ(scanner.Omissions()[0].path, JoinPath(JoinPath(tree.Root(), "b"), "locked"));
+        EXPECT_EQ(scanner.Omissions()[0].kind, FailureKind::FolderUnlisted);
     }
 }
 

@@ -53,6 +53,7 @@ class MemoryFolders : public FolderSource {
             item.listedAsFile = entry.kind == Kind::File;
             item.isFolder = entry.kind != Kind::File;
             if (entry.kind == Kind::Link) {
+                item.isLink = true;
                 item.identityKnown = true;
                 item.identity = folders.at(entry.target).identity;
             }
@@ -60,6 +61,16 @@ class MemoryFolders : public FolderSource {
         }
         listing.Take(std::move(items), &found->second.identity);
         return Succeeded();
+    }
+
+    bool LiesWithin(const std::string& folder, const FolderIdentity& top) const override {
+        for (std::string path = Resolved(folder);;) {
+            const auto found = folders.find(path);
+            if (found != folders.end() && found->second.identity == top) return true;
+            const std::string::size_type slash = path.find_last_of("/\\");
+            if (slash == std::string::npos || slash == 0) return false;
+            path.resize(slash);
+        }
     }
 
   private:

@@ -97,10 +97,13 @@ TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsS
         {dir / "site", "HTML目次ファイル(zel_index.html)生成完了\r\n", "", "", 0},
         {dir / "empty", failed, "フォルダ「empty」に目次にするファイルがありません",
          "zelkat: フォルダ「" + (dir / "empty") + "」に目次にするファイルがありません\n", 1},
-        {dir / "locked", failed, "ファイル「b.html」を読めません（他のプログラムが使用中です）",
-         "zelkat: ファイル「" + (dir / "locked\\b.html") +
-             "」を読めません（他のプログラムが使用中です）\n",
-         1},
+        // A page held open by another program: the page is written without
+        // its title, and the reason line says so.
+        {dir / "locked", "HTML目次ファイル(zel_index.html)生成完了\r\n",
+         "一部のフォルダやファイルを読めませんでした（「b.html」）",
+         "zelkat: 一部のフォルダやファイルを読めませんでした：ファイル「" +
+             (dir / "locked\\b.html") + "」を読めません（他のプログラムが使用中です）\n",
+         3},
         {dir / "stopped", failed, "ユーザーの操作で中断しました",
          "zelkat: ユーザーの操作で中断しました\n", 1},
     };
@@ -133,8 +136,8 @@ TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsS
         EXPECT_EQ(window.ProgramExitStatus(0), c.exitStatus);
     }
     CloseHandle(held);
-    // Only the written page's folder was opened.
-    EXPECT_EQ(ReadWholeFile(log), "open " + (dir / "site") + "\n");
+    // Only the written pages' folders were opened.
+    EXPECT_EQ(ReadWholeFile(log), "open " + (dir / "site") + "\nopen " + (dir / "locked") + "\n");
     _wputenv_s(L"ZELKAT_DESKTOP_LOG", L"");
 }
 

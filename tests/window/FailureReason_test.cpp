@@ -59,6 +59,27 @@ TEST(FailureReason, EachEndingHasItsOwnJapaneseReasonNamingTheFileOrFolder) {
         {Failed(FailureKind::FolderEmpty, "Z:\\", SystemCause::None),
          "フォルダ「Z:\\」に目次にするファイルがありません",
          "フォルダ「Z:\\」に目次にするファイルがありません"},
+        // A page written without what could not be read: the first of them
+        // and how many more; on the short line only its name.
+        {{RunOutcome::PageWritten,
+          Error{FailureKind::FolderUnlisted, "/s/kyoto", SystemCause::NoPermission, "denied",
+                "cannot list folder /s/kyoto: denied", 3}},
+         "一部のフォルダやファイルを読めませんでした：フォルダ「/s/kyoto」の中を読めません（アク"
+         "セス権がありません）、ほか2件",
+         "一部のフォルダやファイルを読めませんでした（「kyoto」ほか2件）"},
+        {{RunOutcome::PageWritten, Error{FailureKind::NameUnreachable, "/s/peek",
+                                         SystemCause::NoPermission, "denied", "x", 1}},
+         "一部のフォルダやファイルを読めませんでした：「/s/peek」の行き先を調べられません（アク"
+         "セス権がありません）",
+         "一部のフォルダやファイルを読めませんでした（「peek」）"},
+        // With --strict they fail the run.
+        {{RunOutcome::Failed, Error{FailureKind::FolderUnlisted, "/s/kyoto", SystemCause::Other,
+                                    "Input/output error", "x", 2}},
+         "フォルダ「/s/kyoto」の中を読めません（Input/output error）、ほか1件",
+         "フォルダ「kyoto」の中を読めません（Input/output error）、ほか1件"},
+        {Failed(FailureKind::TooManyEntries, "/", SystemCause::None),
+         "フォルダ「/」は項目が多すぎて目次にできません",
+         "フォルダ「/」は項目が多すぎて目次にできません"},
         // A failure of no known kind is told in the system's own words.
         {Failed(FailureKind::Other, "", SystemCause::None), "the English message",
          "the English message"},

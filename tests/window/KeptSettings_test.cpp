@@ -31,6 +31,7 @@ ContentsSettings Chosen() {
     settings.order = ListingOrder{NameSort::Natural, true};
     settings.charset = PageCharset::Utf8;
     settings.form = PageForm::Modern;
+    settings.strict = true;
     return settings;
 }
 
@@ -41,6 +42,7 @@ void ExpectSameChoices(const ContentsSettings& a, const ContentsSettings& b) {
     EXPECT_EQ(a.order.foldersFirst, b.order.foldersFirst);
     EXPECT_EQ(a.charset, b.charset);
     EXPECT_EQ(a.form, b.form);
+    EXPECT_EQ(a.strict, b.strict);
 }
 
 TEST(KeptSettings, ChoicesKeptAreTheChoicesRestored) {
@@ -69,8 +71,8 @@ TEST(KeptSettings, AValueThatCannotBeReadKeepsItsDefaultAndSaysSo) {
         const char* name;
         const char* value;
     } cases[] = {
-        {"charset", "latin1"}, {"page", ""},          {"order", "size"},
-        {"noHidden", "yes"},   {"foldersFirst", "1"}, {"exclude", "ok\na/b"},
+        {"charset", "latin1"}, {"page", ""},           {"order", "size"}, {"noHidden", "yes"},
+        {"foldersFirst", "1"}, {"exclude", "ok\na/b"}, {"strict", "on"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,6 +91,7 @@ TEST(KeptSettings, AValueThatCannotBeReadKeepsItsDefaultAndSaysSo) {
         if (std::string(c.name) == "noHidden") expected.leaveOutHidden = false;
         if (std::string(c.name) == "foldersFirst") expected.order.foldersFirst = false;
         if (std::string(c.name) == "exclude") expected.excludePatterns = {"ok"};
+        if (std::string(c.name) == "strict") expected.strict = false;
         ExpectSameChoices(restored, expected);
     }
 }

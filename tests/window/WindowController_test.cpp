@@ -4,7 +4,11 @@
 #include "window/WindowController.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif  // _WIN32
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -196,6 +200,53 @@ TEST_F(WindowControllerTest, AFailedRunShowsItsReasonInJapaneseAndWritesItOnStde
     controller.Drop({dir / "site"});
     EXPECT_EQ(view.wholeReason, "");
 }
+
+#ifndef _WIN32
+// A page written without what could not be read says so on the reason line
+// (the first name and how many more), in whole on stderr, and a run from
+// the argument ends the program with 3.
+TEST_F(WindowControllerTest, APageWrittenWithoutWhatCouldNotBeReadSaysSo) {
+    dir.WriteFile("partly/a.html", "<title>A</title>");
+    dir.WriteFile("partly/sub/c.html", "<title>C</title>");
+    // The process's own memory read from its start fails for anyone.
+    for (const char* name : {"partly/b.html", "partly/sub/d.html"})
+        ASSERT_EQ(symlink("/proc/self/mem", (dir / name).c_str()), 0);
+    NotingView programView;
+    WindowController program(programView);
+    programView.controller = &program;
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(program.StartFromArgument(dir / "partly"));
+    programView.HandleUntil([&program] { return !program.IsRunning(); });
+    const std::string err = testing::internal::GetCapturedStderr();
+    const Lines shown = programView.Take();
+    EXPECT_EQ(shown.back(), "end program 3");
+    EXPECT_NE(std::find(shown.begin(), shown.end(),
+                        "reason 一部のフォルダやファイルを読めませんでした（「b.html」ほか1件）"),
+              shown.end());
+    const std::string whole = "一部のフォルダやファイルを読めませんでした：ファイル「" +
+                              (dir / "partly/b.html") +
+                              "」を読めません（Input/output error）、ほか1件";
+    EXPECT_EQ(programView.wholeReason, whole);
+    EXPECT_EQ(err, "zelkat: " + whole + "\n");
+    EXPECT_TRUE(program.LastRunSucceeded());
+    EXPECT_EQ(program.ProgramExitStatus(7), 3);
+    const std::string page = ReadWholeFile(dir / "partly/zel_index.html");
+    EXPECT_NE(page.find(">C<"), std::string::npos);
+
+    // Chosen in the settings window, they fail the run and keep that page.
+    ContentsSettings strict;
+    strict.strict = true;
+    view.nextChoices = &strict;
+    controller.EditSettings();
+    testing::internal::CaptureStderr();
+    controller.Drop({dir / "partly"});
+    Finish();
+    testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(controller.LastRunSucceeded());
+    EXPECT_EQ(view.Take().back().rfind("finished failed: ", 0), 0u);
+    EXPECT_EQ(ReadWholeFile(dir / "partly/zel_index.html"), page);
+}
+#endif  // _WIN32
 
 TEST_F(WindowControllerTest, ARunThatThrowsEndsAsAFailureWithTheExceptionForItsReason) {
     HeldRun held;
