@@ -40,13 +40,18 @@ Status ReplacementFile::Open() {
     return ready;
 }
 
+// The data reaches the disk before the rename, the rename before the
+// folder's flush: a file system may write a rename out before the data it
+// names, which a power cut would turn into an empty file.
 Status ReplacementFile::Commit() {
     Status done = Flush();
+    if (done.Is(Success::Done)) done = SyncFile();
     if (done.Is(Success::Done)) done = CloseFile();
     if (done.Is(Success::Done)) done = MoveIntoPlace();
     if (!done.Is(Success::Done)) return done;
     temporaryName.clear();  // it is the file now
-    Abandon();              // lets go of the rest
+    done = SyncFolder();
+    Abandon();  // lets go of the rest
     return done;
 }
 

@@ -55,6 +55,17 @@ Status ReplacementFile::OpenFolder() {
     return Succeeded();
 }
 
+Status ReplacementFile::SyncFile() {
+    if (!FlushFileBuffers(AsHandle(file)))
+        return Failure(
+            SystemError(FailureKind::PageUnwritable, "cannot write", path, LastErrorNumber()));
+    return Succeeded();
+}
+
+// NTFS writes the rename to its journal before it is done: there is no
+// folder to flush.
+Status ReplacementFile::SyncFolder() { return Succeeded(); }
+
 // The handle stays open until the file has its place (MoveIntoPlace):
 // closed under its temporary name, the file would look left behind to
 // another run, which could delete it.
