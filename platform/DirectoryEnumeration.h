@@ -73,8 +73,20 @@ class FolderSource {
     virtual Status List(const std::string& folder, DirectoryEnumeration& listing) const = 0;
 };
 
+class PageFolder;
+
 /// The folders on the disk.
 class DiskFolders final : public FolderSource {
   public:
+    /// Every folder found by its path.
+    DiskFolders() = default;
+    /// The folder `root` and those below it found from the open folder, by
+    /// their paths below its path (see PageFolder::Hold); `root` must
+    /// outlive the object.
+    explicit DiskFolders(const PageFolder& root) : held(&root) {}
+
     Status List(const std::string& folder, DirectoryEnumeration& listing) const override;
+
+  private:
+    const PageFolder* held = nullptr;
 };

@@ -23,10 +23,11 @@ std::string TemporaryPrefix(std::string_view name) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
+ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name, const PageFolder* held)
     : folderPath(std::move(folderOfFile)),
       fileName(std::move(name)),
-      path(JoinPath(folderPath, fileName)) {}
+      path(JoinPath(folderPath, fileName)),
+      heldFolder(held) {}
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
 

@@ -6,6 +6,8 @@
 
 #include "base/Result.h"
 
+class PageFolder;
+
 /// A file written whole or not at all: the bytes go to a hidden temporary
 /// file in the same folder, which takes the place of the file only when
 /// Commit succeeds. A failed or abandoned replacement leaves an earlier file
@@ -22,8 +24,11 @@
 /// by a file of its own: what the link leads to is never written.
 class ReplacementFile {
   public:
-    /// The file `name` in `folder`; nothing is touched before Open.
-    ReplacementFile(std::string folder, std::string name);
+    /// The file `name` in `folder`; nothing is touched before Open. With
+    /// `held`, the folder `folder` held open (see PageFolder::Hold), which
+    /// must outlive the object: the file is then replaced in that folder,
+    /// wherever its path leads by now.
+    ReplacementFile(std::string folder, std::string name, const PageFolder* held = nullptr);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;
@@ -82,6 +87,7 @@ class ReplacementFile {
     std::string folderPath;
     std::string fileName;
     std::string path;
+    const PageFolder* heldFolder;
     /// What the new file keeps of the old one (POSIX systems): read by
     /// ExistingFileReplaceable, when the old file is a file.
     struct KeptAttributes {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/PageFile.h"
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
 
@@ -49,7 +50,13 @@ bool KeepAttributes(int fd, const struct stat& created, uid_t owner, gid_t group
 
 Status ReplacementFile::OpenFolder() {
     // Opened for reading, so that it can be listed and flushed.
-    folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
+    if (!heldFolder)
+        folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
+    else if (heldFolder->Handle() >= 0)
+        folder =
+            openat(static_cast<int>(heldFolder->Handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    else
+        errno = heldFolder->OpenError();
     if (folder < 0)
         return Failure(
             SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath, errno));

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PageFile.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
@@ -25,9 +26,9 @@ HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 int LastErrorNumber() { return static_cast<int>(GetLastError()); }
 
-// Renames the open file `handle` to `target` (a "\\?\" path), replacing a
-// file there.
-bool RenameOpenFile(HANDLE handle, const std::wstring& target) {
+// Renames the open file `handle` to `target`, replacing a file there:
+// `target` is a "\\?\" path, or with `folder` a name in that open folder.
+bool RenameOpenFile(HANDLE handle, HANDLE folder, const std::wstring& target) {
     // The system wants the path in its own form: "\??\" for "\\?\".
     std::wstring systemName = target;
     if (systemName.compare(0, 4, L"\\\\?\\") == 0) systemName.replace(0, 4, L"\\??\\");
@@ -35,7 +36,7 @@ bool RenameOpenFile(HANDLE handle, const std::wstring& target) {
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes, 0);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = TRUE;
-    rename->RootDirectory = nullptr;
+    rename->RootDirectory = folder;
     rename->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(rename->FileName, systemName.data(), nameBytes);
     return SetFileInformationByHandle(handle, FileRenameInfo, rename,
@@ -77,9 +78,12 @@ Status ReplacementFile::MoveIntoPlace() {
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
-    const std::wstring target = SystemPath(path);
+    // Into the held folder by the page's name there; else by its path.
+    const HANDLE into =
+        heldFolder && heldFolder->Handle() != -1 ? AsHandle(heldFolder->Handle()) : nullptr;
+    const std::wstring target = into ? WideFromUtf8(fileName) : SystemPath(path);
     for (int attempt = 1;; ++attempt) {
-        if (RenameOpenFile(handle, target)) break;
+        if (RenameOpenFile(handle, into, target)) break;
         const DWORD reason = GetLastError();
         if (attempt == kMoveAttempts ||
             (reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED))

@@ -15,12 +15,14 @@
 #include "platform/DirectoryEnumeration.h"
 #include "platform/PageFile.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/RunFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/RegistrySettingsStore.h"
 #include "platform/windows/WideText.h"
+#include "run/ContentsRun.h"
 #include "scan/FolderScanner.h"
 #include "support/TestSupport.h"
 
@@ -393,6 +395,51 @@ TEST(WindowsReplacement, APageInPlaceIsReplacedWholeAndNotHidden) {
     const DWORD attributes = GetFileAttributesW(SystemPath(dir / "zel_index.html").c_str());
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.html", "zel_index.html"}));
+}
+
+// A run holds its folder: while it runs the folder cannot be renamed, nor
+// can another take its place, neither at its first entry (the folders below
+// still to be listed) nor as the writing begins; the page goes into the
+// folder by its name there. Once the run has ended the folder is free.
+TEST(WindowsReplacement, TheRunsFolderIsHeldUntilTheRunEnds) {
+    TempDir dir;
+    dir.WriteFile("run/a.html", "<title>A</title>\n");
+    dir.WriteFile("run/sub/b.html", "<title>B</title>\n");
+    dir.WriteFile("run/zel_index.html", kEarlierPage);
+    struct Mover : RunObserver {
+        std::wstring from, to;
+        std::vector<std::string> moved;  // the moments at which the folder could be moved
+        bool Move() { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; }
+        void Scanned(std::size_t found) override {
+            if (found == 1 && Move()) moved.push_back("first entry");
+        }
+        void Progressed(std::size_t done, std::size_t) override {
+            if (done == 0 && Move()) moved.push_back("writing");
+        }
+    } mover;
+    mover.from = SystemPath(dir / "run");
+    mover.to = SystemPath(dir / "run.moved");
+    const Result<RunOutcome> result = RunContents(dir / "run", ContentsSettings{}, kNoStop, mover);
+    ASSERT_TRUE(result.Is(RunOutcome::PageWritten)) << result.error.text;
+    EXPECT_EQ(mover.moved, std::vector<std::string>{});
+    const std::string page = ReadWholeFile(dir / "run/zel_index.html");
+    EXPECT_NE(page.find(">A</a>"), std::string::npos);
+    EXPECT_NE(page.find(">B</a>"), std::string::npos);
+    EXPECT_TRUE(mover.Move());
+}
+
+// A replacement in a held folder puts the file in place by its name there.
+TEST(WindowsReplacement, AReplacementInAHeldFolderIsPutInPlaceThere) {
+    TempDir dir;
+    dir.WriteFile("zel_index.html", kEarlierPage);
+    PageFolder held(dir.path());
+    ASSERT_TRUE(held.Hold().Is(Success::Done));
+    ReplacementFile page(dir.path(), "zel_index.html", &held);
+    ASSERT_TRUE(page.Open().Is(Success::Done));
+    ASSERT_TRUE(page.Append("new\r\n").Is(Success::Done));
+    ASSERT_TRUE(page.Commit().Is(Success::Done));
+    EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), "new\r\n");
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"zel_index.html"});
 }
 
 TEST(WindowsSingleInstance, OneCopyPerProgramFileNameWhateverItsCase) {
