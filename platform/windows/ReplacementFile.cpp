@@ -1,6 +1,7 @@
 #include "platform/ReplacementFile.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,9 +27,9 @@ HANDLE AsHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
 int LastErrorNumber() { return static_cast<int>(GetLastError()); }
 
-// Renames the open file `handle` to `target`, replacing a file there:
-// `target` is a "\\?\" path, or with `folder` a name in that open folder.
-bool RenameOpenFile(HANDLE handle, HANDLE folder, const std::wstring& target) {
+// Renames the open file `handle` to `target` (a "\\?\" path), replacing a
+// file there.
+bool RenameOpenFile(HANDLE handle, const std::wstring& target) {
     // The system wants the path in its own form: "\??\" for "\\?\".
     std::wstring systemName = target;
     if (systemName.compare(0, 4, L"\\\\?\\") == 0) systemName.replace(0, 4, L"\\??\\");
@@ -36,11 +37,30 @@ bool RenameOpenFile(HANDLE handle, HANDLE folder, const std::wstring& target) {
     std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes, 0);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
     rename->ReplaceIfExists = TRUE;
-    rename->RootDirectory = folder;
+    rename->RootDirectory = nullptr;
     rename->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(rename->FileName, systemName.data(), nameBytes);
     return SetFileInformationByHandle(handle, FileRenameInfo, rename,
                                       static_cast<DWORD>(buffer.size()));
+}
+
+// Renames the open file `handle` to `name` in the open folder `folder`,
+// replacing a file there. The system's own call: the Win32 one takes every
+// name for a path (wine's makes a bare name one in the current folder).
+bool RenameIntoFolder(HANDLE handle, HANDLE folder, const std::wstring& name) {
+    const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) + nameBytes, 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = folder;
+    rename->FileNameLength = static_cast<ULONG>(nameBytes);
+    std::memcpy(rename->FileName, name.data(), nameBytes);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtSetInformationFile(
+        handle, &io, rename, static_cast<ULONG>(buffer.size()), FileRenameInformation);
+    if (NT_SUCCESS(status)) return true;
+    SetLastError(RtlNtStatusToDosError(status));
+    return false;
 }
 
 }  // namespace
@@ -83,7 +103,7 @@ Status ReplacementFile::MoveIntoPlace() {
         heldFolder && heldFolder->Handle() != -1 ? AsHandle(heldFolder->Handle()) : nullptr;
     const std::wstring target = into ? WideFromUtf8(fileName) : SystemPath(path);
     for (int attempt = 1;; ++attempt) {
-        if (RenameOpenFile(handle, into, target)) break;
+        if (into ? RenameIntoFolder(handle, into, target) : RenameOpenFile(handle, target)) break;
         const DWORD reason = GetLastError();
         if (attempt == kMoveAttempts ||
             (reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED))
