@@ -94,7 +94,8 @@ class PageFile : public ByteSource {
     /// open follows no link, does not wait, and is checked before anything
     /// is read, so a page swapped for a FIFO or a device since the listing is
     /// still never read. Any other name, and one whose quick open fails (a
-    /// link by now, gone, no rights), is opened as Open opens its path.
+    /// link by now, gone, no rights), is opened as Open opens its path; in a
+    /// held folder, the same way but from the open folder, never by path.
     Result<Opening> Open(const PageFolder& folder, std::string_view name, bool listedAsFile);
     /// Closes the page.
     void Close();

@@ -19,8 +19,10 @@ class PageFolder;
 /// The new file reaches the disk before it takes the old one's place, and
 /// the folder after it, so that after a power cut the file is either the old
 /// one or the whole new one. It keeps the old file's permissions, and its
-/// owner and group where this user may set them (POSIX systems); a new file
-/// gets what the umask gives. A link in the file's place is replaced itself,
+/// owner and group where this user may set them (POSIX systems; on Windows
+/// it keeps the attributes hidden, system and not indexed, and takes the
+/// permissions the folder gives its files); a new file gets what the umask
+/// gives. A link in the file's place is replaced itself,
 /// by a file of its own: what the link leads to is never written.
 class ReplacementFile {
   public:
@@ -88,13 +90,13 @@ class ReplacementFile {
     std::string fileName;
     std::string path;
     const PageFolder* heldFolder;
-    /// What the new file keeps of the old one (POSIX systems): read by
-    /// ExistingFileReplaceable, when the old file is a file.
+    /// What the new file keeps of the old one: read by
+    /// ExistingFileReplaceable, when the old file is a file (not a link).
     struct KeptAttributes {
         bool known = false;
-        std::uint32_t mode = 0;  ///< permission bits
-        std::uint32_t owner = 0;
-        std::uint32_t group = 0;
+        std::uint32_t mode = 0;   ///< permission bits; on Windows the file attributes
+        std::uint32_t owner = 0;  ///< POSIX systems only
+        std::uint32_t group = 0;  ///< POSIX systems only
     } kept;
     // Descriptors, or on Windows a HANDLE (for `file` only); -1 for none.
     std::intptr_t folder = -1;

@@ -94,9 +94,10 @@ Status ReplacementFile::CloseFile() { return Succeeded(); }
 
 Status ReplacementFile::MoveIntoPlace() {
     const HANDLE handle = AsHandle(file);
-    // The temporary page was hidden while it was written; the page is not.
+    // The temporary page was hidden while it was written; the page is not,
+    // unless the one it replaces was.
     FILE_BASIC_INFO basic{};
-    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    basic.FileAttributes = kept.mode != 0 ? kept.mode : FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
     // Into the held folder by the page's name there; else by its path.
     const HANDLE into =
@@ -133,6 +134,7 @@ void ReplacementFile::Abandon() {
 // without letting it be deleted. Otherwise the replacement fails before any
 // work, as the final move would.
 Status ReplacementFile::ExistingFileReplaceable() {
+    kept = KeptAttributes();
     const std::wstring target = SystemPath(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Succeeded();
@@ -152,6 +154,13 @@ Status ReplacementFile::ExistingFileReplaceable() {
         return Succeeded();
     }
     CloseHandle(existing);
+    // What a file is marked with stays: a page hidden from listings (or not
+    // indexed) is still so once replaced. A link's marks are its own.
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        kept.known = true;
+        kept.mode = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    }
     return Succeeded();
 }
 

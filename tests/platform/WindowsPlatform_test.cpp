@@ -442,6 +442,29 @@ TEST(WindowsReplacement, AReplacementInAHeldFolderIsPutInPlaceThere) {
     EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"zel_index.html"});
 }
 
+// The marks of a page that is replaced stay on the new page: one hidden
+// from listings is still so. (Wine keeps no "not indexed" mark.)
+TEST(WindowsReplacement, APagesMarksStayOnTheNewPage) {
+    const DWORD cases[] = {
+        FILE_ATTRIBUTE_HIDDEN,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+    };
+    for (const DWORD marks : cases) {
+        SCOPED_TRACE(marks);
+        TempDir dir;
+        dir.WriteFile("a.html", "<title>A</title>\n");
+        dir.WriteFile("zel_index.html", kEarlierPage);
+        const std::wstring page = SystemPath(dir / "zel_index.html");
+        ASSERT_TRUE(SetFileAttributesW(page.c_str(), marks));
+        ASSERT_TRUE(WritePage(dir.path()).Is(PageOutcome::Written));
+        EXPECT_NE(ReadWholeFile(dir / "zel_index.html").find(">A</a>"), std::string::npos);
+        const DWORD kept = GetFileAttributesW(page.c_str());
+        EXPECT_EQ(kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED),
+                  marks);
+    }
+}
+
 TEST(WindowsSingleInstance, OneCopyPerProgramFileNameWhateverItsCase) {
     SingleInstance first;
     ASSERT_TRUE(first.Acquire("zelkat-test-instance.exe").Is(SingleInstance::Claim::Owned));
