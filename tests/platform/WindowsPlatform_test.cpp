@@ -397,35 +397,54 @@ TEST(WindowsReplacement, APageInPlaceIsReplacedWholeAndNotHidden) {
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.html", "zel_index.html"}));
 }
 
-// A run holds its folder: while it runs the folder cannot be renamed, nor
-// can another take its place, neither at its first entry (the folders below
-// still to be listed) nor as the writing begins; the page goes into the
-// folder by its name there. Once the run has ended the folder is free.
-TEST(WindowsReplacement, TheRunsFolderIsHeldUntilTheRunEnds) {
+// Renames the folder `from` to `to` at the run's first entry (the folders
+// below still to be listed) and as the writing begins, and notes the
+// moments at which that worked.
+struct FolderMover : RunObserver {
+    std::wstring from, to;
+    std::vector<std::string> moved;
+    bool Move() { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; }
+    void Scanned(std::size_t found) override {
+        if (found == 1 && Move()) moved.push_back("first entry");
+    }
+    void Progressed(std::size_t done, std::size_t) override {
+        if (done == 0 && Move()) moved.push_back("writing");
+    }
+};
+
+// Runs on `dir`/top/run while `mover` tries to rename `folder` (in `dir`)
+// to `movedTo`: the run's folder is held, so that neither it nor a folder
+// above it can be renamed (and another take its place) until the run ends.
+void ExpectHeldWhileTheRunRuns(const char* folder, const char* movedTo) {
     TempDir dir;
-    dir.WriteFile("run/a.html", "<title>A</title>\n");
-    dir.WriteFile("run/sub/b.html", "<title>B</title>\n");
-    dir.WriteFile("run/zel_index.html", kEarlierPage);
-    struct Mover : RunObserver {
-        std::wstring from, to;
-        std::vector<std::string> moved;  // the moments at which the folder could be moved
-        bool Move() { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; }
-        void Scanned(std::size_t found) override {
-            if (found == 1 && Move()) moved.push_back("first entry");
-        }
-        void Progressed(std::size_t done, std::size_t) override {
-            if (done == 0 && Move()) moved.push_back("writing");
-        }
-    } mover;
-    mover.from = SystemPath(dir / "run");
-    mover.to = SystemPath(dir / "run.moved");
-    const Result<RunOutcome> result = RunContents(dir / "run", ContentsSettings{}, kNoStop, mover);
+    dir.WriteFile("top/run/a.html", "<title>A</title>\n");
+    dir.WriteFile("top/run/sub/b.html", "<title>B</title>\n");
+    dir.WriteFile("top/run/zel_index.html", kEarlierPage);
+    FolderMover mover;
+    mover.from = SystemPath(dir / folder);
+    mover.to = SystemPath(dir / movedTo);
+    const Result<RunOutcome> result =
+        RunContents(dir / "top/run", ContentsSettings{}, kNoStop, mover);
     ASSERT_TRUE(result.Is(RunOutcome::PageWritten)) << result.error.text;
     EXPECT_EQ(mover.moved, std::vector<std::string>{});
-    const std::string page = ReadWholeFile(dir / "run/zel_index.html");
+    const std::string page = ReadWholeFile(dir / "top/run/zel_index.html");
     EXPECT_NE(page.find(">A</a>"), std::string::npos);
     EXPECT_NE(page.find(">B</a>"), std::string::npos);
-    EXPECT_TRUE(mover.Move());
+    EXPECT_TRUE(mover.Move()) << "still held after the run";
+}
+
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST(WindowsReplacement, TheRunsFolderIsHeldUntilTheRunEnds) {
+    ExpectHeldWhileTheRunRuns("top/run", "top/run.moved");
+}
+
+TEST(WindowsReplacement, TheFolderAboveTheRunsFolderIsHeldUntilTheRunEnds) {
+    if (UnderWine()) GTEST_SKIP() << "wine renames a folder above one held open; Windows does not";
+    ExpectHeldWhileTheRunRuns("top", "top.moved");
 }
 
 // A replacement in a held folder puts the file in place by its name there.
