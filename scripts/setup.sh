@@ -13,6 +13,8 @@ packages=(
   # the README's pictures (scripts/screenshot.sh): a dark style, keys typed in
   adwaita-qt6 xdotool
   desktop-file-utils tree util-linux librsvg2-bin
+  # the order in which a run's page reaches the disk, recorded (tests/batch)
+  strace
   # the modern page checked as HTML5 and shown in a browser
   python3-html5lib chromium
   # the Windows build (scripts/test-windows.sh): mingw-w64, wine, the icon
