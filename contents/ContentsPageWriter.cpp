@@ -69,7 +69,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     ShiftJisConverter converter;
     const std::string separator = SeparatorText(settings.separatorText, converter, charset);
 
-    ReplacementFile page(job.folderPath, kContentsPageName);
+    ReplacementFile page(job.folderPath, kContentsPageName, job.folder.get());
     const Status opened = page.Open();
     if (!opened.Is(Success::Done)) return failed(opened.error);
 
@@ -95,6 +95,7 @@ Result<PageOutcome> WriteContentsPage(const ContentsPageJob& job) {
     // needed; the lines still go out one by one in scan order.
     TitleReading reading = job.titleReading;
     reading.charset = charset;
+    reading.folder = job.folder;
     TitleReadAhead titles(job.folderPath, entries, stop, std::move(reading));
     for (std::size_t index = 0; index < entries.size(); ++index) {
         const ScanEntry& entry = entries[index];

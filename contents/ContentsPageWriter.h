@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,11 @@
 
 /// Everything one page needs.
 struct ContentsPageJob {
-    std::string folderPath;                           ///< the chosen folder
+    std::string folderPath;  ///< the chosen folder
+    /// The chosen folder held by the run (see PageFolder::Hold): every page
+    /// is then read from it and the contents page replaced in it, wherever
+    /// `folderPath` leads by now. Unless set, both go by `folderPath`.
+    std::shared_ptr<const PageFolder> folder;
     const std::vector<ScanEntry>* entries = nullptr;  ///< the scanned tree, in scan order
     ContentsSettings settings;
     const std::atomic<bool>* stop = nullptr;  ///< polled before each entry, line and write

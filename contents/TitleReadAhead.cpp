@@ -26,7 +26,10 @@ constexpr std::size_t kKeptLevels = 64;
 // subfolders use it again.
 class FolderBranch {
   public:
-    explicit FolderBranch(const std::string& folder) : folderPath(folder) {}
+    FolderBranch(const std::string& folder, std::shared_ptr<const PageFolder> held)
+        : folderPath(folder) {
+        if (held) folders.push_back(std::move(held));
+    }
 
     void Pass(const ScanEntry& entry) {
         const std::size_t level = FolderLevels::LevelOf(entry);
@@ -36,7 +39,7 @@ class FolderBranch {
     // The folder of the page passed last: the chosen folder and the names
     // of the branch, as the writer joins them. A folder new on the branch is
     // opened by its names in the nearest folder above it that is kept (the
-    // chosen folder at least, unless the branch is very deep).
+    // chosen folder at least, which is always kept).
     std::shared_ptr<const PageFolder> FolderOfPage() {
         const std::size_t depth = levels.Depth();
         if (folders.empty()) folders.push_back(std::make_shared<PageFolder>(folderPath));
@@ -46,17 +49,13 @@ class FolderBranch {
             for (std::size_t level = 1; level <= depth; ++level)
                 path = JoinPath(path, levels.Name(level));
             std::size_t base = depth;
-            while (base > 0 && !folders[base - 1]) --base;
-            if (base == 0) {
-                folders[depth] = std::make_shared<PageFolder>(std::move(path));
-            } else {
-                std::string relative = levels.Name(base);
-                for (std::size_t level = base + 1; level <= depth; ++level)
-                    relative.append(1, '/').append(levels.Name(level));
-                folders[depth] = std::make_shared<PageFolder>(std::move(path), folders[base - 1],
-                                                              std::move(relative));
-            }
-            for (std::size_t level = 0; level + kKeptLevels < depth; ++level)
+            while (!folders[base - 1]) --base;
+            std::string relative = levels.Name(base);
+            for (std::size_t level = base + 1; level <= depth; ++level)
+                relative.append(1, '/').append(levels.Name(level));
+            folders[depth] = std::make_shared<PageFolder>(std::move(path), folders[base - 1],
+                                                          std::move(relative));
+            for (std::size_t level = 1; level + kKeptLevels < depth; ++level)
                 folders[level].reset();
         }
         return folders[depth];
@@ -99,7 +98,7 @@ class TitleReadAhead::Shared {
           refill(std::max<std::size_t>(1, window / 2)),
           writersReader(reading.charset),
           slots(window),
-          branch(folder) {}
+          branch(folder, reading.folder) {}
 
     void StartReaders() {
         for (unsigned i = 0; i < reading.readers; ++i) StartReader();

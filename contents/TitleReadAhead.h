@@ -40,6 +40,9 @@ struct TitleReading {
     std::size_t window = 256;
     /// The character set the titles are wanted in: the page's.
     PageCharset charset = PageCharset::ShiftJis;
+    /// The scanned folder, held by the run (see PageFolder::Hold): every
+    /// page is then found from it. Opened by the folder's path unless set.
+    std::shared_ptr<const PageFolder> folder;
     /// For tests: called on the thread that reads a page, just before the
     /// page is opened, with the page's index in the entries.
     std::function<void(std::size_t entry)> beforeRead;

@@ -94,12 +94,24 @@ class FolderSource {
     }
 };
 
+class PageFolder;
+
 /// The folders on the disk.
 class DiskFolders final : public FolderSource {
   public:
+    /// Every folder found by its path.
+    DiskFolders() = default;
+    /// The folder `root` and those below it found from the open folder, by
+    /// their paths below its path (see PageFolder::Hold); `root` must
+    /// outlive the object.
+    explicit DiskFolders(const PageFolder& root) : held(&root) {}
+
     Status List(const std::string& folder, DirectoryEnumeration& listing) const override;
     bool IsPseudoFileSystem(const std::string& folder) const override;
     bool LiesWithin(const std::string& folder, const FolderIdentity& top) const override;
+
+  private:
+    const PageFolder* held = nullptr;
 };
 
 /// Whether this process may read more than the owner of `folder` may: it

@@ -23,10 +23,11 @@ std::string TemporaryPrefix(std::string_view name) {
 
 }  // namespace
 
-ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name)
+ReplacementFile::ReplacementFile(std::string folderOfFile, std::string name, const PageFolder* held)
     : folderPath(std::move(folderOfFile)),
       fileName(std::move(name)),
-      path(JoinPath(folderPath, fileName)) {}
+      path(JoinPath(folderPath, fileName)),
+      heldFolder(held) {}
 
 ReplacementFile::~ReplacementFile() { Abandon(); }
 
@@ -40,13 +41,18 @@ Status ReplacementFile::Open() {
     return ready;
 }
 
+// The data reaches the disk before the rename, the rename before the
+// folder's flush: a file system may write a rename out before the data it
+// names, which a power cut would turn into an empty file.
 Status ReplacementFile::Commit() {
     Status done = Flush();
+    if (done.Is(Success::Done)) done = SyncFile();
     if (done.Is(Success::Done)) done = CloseFile();
     if (done.Is(Success::Done)) done = MoveIntoPlace();
     if (!done.Is(Success::Done)) return done;
     temporaryName.clear();  // it is the file now
-    Abandon();              // lets go of the rest
+    done = SyncFolder();
+    Abandon();  // lets go of the rest
     return done;
 }
 

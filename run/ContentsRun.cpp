@@ -1,10 +1,12 @@
 #include "run/ContentsRun.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "contents/ContentsPageWriter.h"
 #include "platform/DirectoryEnumeration.h"
+#include "platform/PageFile.h"
 #include "scan/FolderScanner.h"
 
 namespace {
@@ -19,7 +21,15 @@ Error FirstOf(const std::vector<Error>& omissions) {
 
 Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settings,
                        const std::atomic<bool>& stop, RunObserver& observer) {
+    // The folder is opened once: everything below is found from it, so that
+    // renaming the folder or putting another in its place mid-run changes
+    // nothing of the run.
+    auto held = std::make_shared<PageFolder>(folder);
+    const Status opened = held->Hold();
+    if (!opened.Is(Success::Done)) return {RunOutcome::Failed, opened.error};
+    const DiskFolders disk(*held);
     FolderScanner scanner;
+    scanner.SetFolderSource(disk);
     scanner.LeaveOut(LeftOutNames(settings.excludePatterns, settings.leaveOutHidden));
     scanner.SetOrder(settings.order);
     scanner.SetEntryLimit(settings.entryLimit);
@@ -53,6 +63,7 @@ Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settin
     observer.Progressed(done, entries.size());
     ContentsPageJob job;
     job.folderPath = folder;
+    job.folder = held;
     job.entries = &entries;
     job.settings = settings;
     job.stop = &stop;

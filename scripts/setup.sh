@@ -13,7 +13,8 @@ packages=(
   # the README's pictures (scripts/screenshot.sh): a dark style, keys typed in
   adwaita-qt6 xdotool
   desktop-file-utils tree util-linux librsvg2-bin
-  # system calls made to fail in the tests of the batch mode's endings
+  # system calls made to fail in the tests of the batch mode's endings, and
+  # the order in which a run's page reaches the disk, recorded (tests/batch)
   strace
   # the modern page checked as HTML5 and shown in a browser
   python3-html5lib chromium

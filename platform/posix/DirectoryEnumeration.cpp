@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/PageFile.h"
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
 
@@ -79,11 +80,35 @@ bool IsDeviceFileSystem(dev_t device) {
     return found;
 }
 
+// The part of `path` below the folder `root`: "." for `root` itself; false
+// when `path` is neither.
+bool PathBelow(const std::string& root, const std::string& path, std::string& relative) {
+    if (path == root) {
+        relative = ".";
+        return true;
+    }
+    const std::size_t start = root == "/" ? 1 : root.size() + 1;
+    if (path.size() <= start || path.compare(0, root.size(), root) != 0 || path[start - 1] != '/')
+        return false;
+    relative.assign(path, start, std::string::npos);
+    return true;
+}
+
 }  // namespace
 
 Status DiskFolders::List(const std::string& folder, DirectoryEnumeration& listing) const {
     listing.Close();
-    const int fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
+    std::string relative;
+    const bool fromHeld = held && PathBelow(held->Path(), folder, relative);
+    int fd;
+    if (fromHeld && held->Handle() < 0) {
+        fd = -1;
+        errno = held->OpenError();
+    } else if (fromHeld) {
+        fd = OpenLongPathAt(static_cast<int>(held->Handle()), relative, O_RDONLY | O_DIRECTORY);
+    } else {
+        fd = OpenLongPath(folder, O_RDONLY | O_DIRECTORY);
+    }
     if (fd < 0)
         return Failure(
             SystemError(FailureKind::FolderUnlisted, "cannot list folder", folder, errno));

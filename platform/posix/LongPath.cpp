@@ -9,15 +9,16 @@
 
 namespace {
 
-// Walks the folders of a long path with openat, a piece shorter than
-// PATH_MAX at a time, and returns a descriptor of the folder that holds the
-// last piece (or AT_FDCWD when the path is short). `rest` gets that piece.
-int OpenParentOfLongPath(const std::string& path, std::string& rest) {
+// Walks the folders of a long path with openat from `base`, a piece shorter
+// than PATH_MAX at a time, and returns a descriptor of the folder that holds
+// the last piece (or `base` itself when the path is short; -1 with errno on
+// failure). `rest` gets that piece.
+int OpenParentOfLongPath(int base, const std::string& path, std::string& rest) {
     if (path.size() < PATH_MAX) {
         rest = path;
-        return AT_FDCWD;
+        return base;
     }
-    int folder = AT_FDCWD;
+    int folder = base;
     std::string::size_type start = 0;
     if (path[0] == '/') {
         folder = open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -28,14 +29,14 @@ int OpenParentOfLongPath(const std::string& path, std::string& rest) {
         // The longest piece that ends at a separator and fits.
         std::string::size_type cut = path.rfind('/', start + PATH_MAX - 2);
         if (cut == std::string::npos || cut <= start) {
-            if (folder != AT_FDCWD) close(folder);
+            if (folder != base) close(folder);
             errno = ENAMETOOLONG;
             return -1;
         }
         std::string piece = path.substr(start, cut - start);
         int next = openat(folder, piece.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         int saved = errno;
-        if (folder != AT_FDCWD) close(folder);
+        if (folder != base) close(folder);
         if (next < 0) {
             errno = saved;
             return -1;
@@ -50,24 +51,26 @@ int OpenParentOfLongPath(const std::string& path, std::string& rest) {
 }  // namespace
 
 int OpenLongPath(const std::string& path, int flags, unsigned mode) {
-    if (path.size() < PATH_MAX) return open(path.c_str(), flags | O_CLOEXEC, mode);
+    return OpenLongPathAt(AT_FDCWD, path, flags, mode);
+}
+
+int OpenLongPathAt(int base, const std::string& path, int flags, unsigned mode) {
     std::string rest;
-    int folder = OpenParentOfLongPath(path, rest);
-    if (folder < 0 && folder != AT_FDCWD) return -1;
-    int fd = openat(folder, rest.c_str(), flags | O_CLOEXEC, mode);
-    int saved = errno;
-    if (folder != AT_FDCWD) close(folder);
+    const int folder = OpenParentOfLongPath(base, path, rest);
+    if (folder == -1) return -1;
+    const int fd = openat(folder, rest.c_str(), flags | O_CLOEXEC, mode);
+    const int saved = errno;
+    if (folder != base) close(folder);
     errno = saved;
     return fd;
 }
 
 int StatLongPath(const std::string& path, struct stat* st) {
-    if (path.size() < PATH_MAX) return stat(path.c_str(), st);
     std::string rest;
-    int folder = OpenParentOfLongPath(path, rest);
-    if (folder < 0 && folder != AT_FDCWD) return -1;
-    int result = fstatat(folder, rest.c_str(), st, 0);
-    int saved = errno;
+    const int folder = OpenParentOfLongPath(AT_FDCWD, path, rest);
+    if (folder == -1) return -1;
+    const int result = fstatat(folder, rest.c_str(), st, 0);
+    const int saved = errno;
     if (folder != AT_FDCWD) close(folder);
     errno = saved;
     return result;

@@ -8,5 +8,8 @@
 /// descriptor, or -1 with errno set. O_CLOEXEC is always added.
 int OpenLongPath(const std::string& path, int flags, unsigned mode = 0);
 
+/// The same for `path` relative to the open folder `base` (or AT_FDCWD).
+int OpenLongPathAt(int base, const std::string& path, int flags, unsigned mode = 0);
+
 /// fstatat-style stat for a path of any length (follows links). 0 or -1/errno.
 int StatLongPath(const std::string& path, struct stat* st);

@@ -13,25 +13,32 @@
 
 namespace {
 
-// After a failed open: does `path` still name an existing regular file? A
-// page that vanished since the scan is no longer there to link to; a socket
-// or a device without a driver (which refuse to open) is no page; and a
-// link that leads nowhere names no page either. Only a regular file that
-// cannot be opened is a failure.
+// After a failed open: does `name` in `folderFd` still name an existing
+// regular file? A page that vanished since the scan is no longer there to
+// link to; a socket or a device without a driver (which refuse to open) is
+// no page; and a link that leads nowhere names no page either. Only a
+// regular file that cannot be opened is a failure.
+bool IsRegularFileOrUnknown(int folderFd, const char* name) {
+    struct stat st;
+    if (fstatat(folderFd, name, &st, 0) == 0) return S_ISREG(st.st_mode);
+    if (errno == ENOENT) return false;
+    // The target cannot be looked at: a link to it leads nowhere, but for
+    // anything else the reason of the open stands.
+    return !(fstatat(folderFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode));
+}
+
+// The same for `path`, found from the current folder.
 bool IsRegularFileOrUnknown(const std::string& path) {
     struct stat st;
     if (StatLongPath(path, &st) == 0) return S_ISREG(st.st_mode);
     if (errno == ENOENT) return false;
-    // The target cannot be looked at: a link to it leads nowhere, but for
-    // anything else the reason of the open stands.
     const std::string folder = path.find('/') == std::string::npos ? "." : ParentFolder(path);
     const int folderFd = OpenLongPath(folder, O_PATH | O_DIRECTORY);
     if (folderFd < 0) return true;
     const std::string name(LastPathPart(path));
-    const bool link =
-        fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+    const bool regularOrUnknown = IsRegularFileOrUnknown(folderFd, name.c_str());
     close(folderFd);
-    return !link;
+    return regularOrUnknown;
 }
 
 }  // namespace
@@ -40,10 +47,21 @@ PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
 
 PageFolder::PageFolder(std::string folderPath, std::shared_ptr<const PageFolder> baseFolder,
                        std::string relativePath)
-    : path(std::move(folderPath)), base(std::move(baseFolder)), relative(std::move(relativePath)) {}
+    : path(std::move(folderPath)),
+      base(std::move(baseFolder)),
+      relative(std::move(relativePath)),
+      held(base && base->Held()) {}
 
 PageFolder::~PageFolder() {
     if (handle >= 0) close(static_cast<int>(handle));
+}
+
+Status PageFolder::Hold() {
+    if (Handle() < 0)
+        return Failure(
+            SystemError(FailureKind::FolderUnlisted, "cannot list folder", path, openError));
+    held = true;
+    return Succeeded();
 }
 
 std::intptr_t PageFolder::Handle() const {
@@ -51,13 +69,16 @@ std::intptr_t PageFolder::Handle() const {
     std::call_once(opening, [this] {
         if (base) {
             const std::intptr_t baseHandle = base->Handle();
-            if (baseHandle >= 0 && relative.size() < PATH_MAX)
-                handle = openat(static_cast<int>(baseHandle), relative.c_str(),
-                                O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (baseHandle >= 0)
+                handle =
+                    OpenLongPathAt(static_cast<int>(baseHandle), relative, O_PATH | O_DIRECTORY);
+            openError = baseHandle >= 0 ? errno : base->OpenError();
             base.reset();  // the base is not needed any more
             std::string().swap(relative);
+            if (handle >= 0 || held) return;
         }
-        if (handle < 0) handle = OpenLongPath(path, O_PATH | O_DIRECTORY);
+        handle = OpenLongPath(path, O_PATH | O_DIRECTORY);
+        openError = errno;
     });
     return handle;
 }
@@ -84,13 +105,40 @@ Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, std::string_v
     path.assign(folder.Path());
     if (path.empty() || path.back() != '/') path += '/';
     path += name;
-    const std::intptr_t folderHandle = listedAsFile ? folder.Handle() : -1;
-    if (folderHandle < 0) return OpenPath();
+    const std::intptr_t folderHandle = listedAsFile || folder.Held() ? folder.Handle() : -1;
+    if (folderHandle < 0 && !folder.Held()) return OpenPath();
+    if (folderHandle < 0) {
+        // A held folder is never looked up by its path: what cannot be found
+        // from the run's folder is not there to read.
+        const int reason = folder.OpenError();
+        if (reason == ENOENT || reason == ENOTDIR) return {Opening::NotAFile, {}};
+        return {Opening::Failed, SystemError(FailureKind::PageUnreadable, path, reason)};
+    }
     // The name is the end of the path, so it is there with its end mark.
     const char* const nameInPath = path.c_str() + (path.size() - name.size());
-    const int opened = openat(static_cast<int>(folderHandle), nameInPath,
-                              O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-    if (opened < 0) return OpenPath();  // the careful way tells every reason apart
+    if (listedAsFile) {
+        const int opened = openat(static_cast<int>(folderHandle), nameInPath,
+                                  O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+        if (opened >= 0) return KeepIfRegular(opened);
+    }
+    // The careful way tells every reason apart.
+    if (!folder.Held()) return OpenPath();
+    return OpenIn(static_cast<int>(folderHandle), nameInPath);
+}
+
+// Opens `name` in the open folder `folderFd` the careful way, as OpenPath
+// opens a path.
+Result<PageFile::Opening> PageFile::OpenIn(int folderFd, const char* name) {
+    struct stat st;
+    if (fstatat(folderFd, name, &st, 0) == 0 && !S_ISREG(st.st_mode))
+        return {Opening::NotAFile, {}};
+    const int opened = openat(folderFd, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (opened < 0) {
+        const int reason = errno;
+        if (reason == ENOENT || !IsRegularFileOrUnknown(folderFd, name))
+            return {Opening::NotAFile, {}};
+        return {Opening::Failed, SystemError(FailureKind::PageUnreadable, path, reason)};
+    }
     return KeepIfRegular(opened);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/PageFile.h"
 #include "platform/SystemError.h"
 #include "platform/posix/LongPath.h"
 
@@ -31,13 +32,55 @@ void RemoveIfUnlocked(int folder, const char* name) {
     close(fd);  // and the lock with it
 }
 
+// A folder that cannot be flushed to the disk, or a file system that has no
+// such thing: there is nothing to wait for.
+bool NothingToSync(int reason) { return reason == EINVAL || reason == ENOTSUP || reason == ENOSYS; }
+
+// Gives the new file `fd` the old file's owner and group where this user
+// may (root may set both, an owner the group of their own), then its
+// permissions: a change of owner clears some bits, so the mode comes last.
+// Only the mode is required: an owner that cannot be kept is this user's.
+bool KeepAttributes(int fd, const struct stat& created, uid_t owner, gid_t group, mode_t mode) {
+    if ((created.st_uid != owner || created.st_gid != group) && fchown(fd, owner, group) != 0)
+        fchown(fd, static_cast<uid_t>(-1), group);
+    return fchmod(fd, mode) == 0;
+}
+
 }  // namespace
 
 Status ReplacementFile::OpenFolder() {
-    folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
+    // Opened for reading, so that it can be listed and flushed.
+    if (!heldFolder)
+        folder = OpenLongPath(folderPath, O_RDONLY | O_DIRECTORY);
+    else if (heldFolder->Handle() >= 0)
+        folder =
+            openat(static_cast<int>(heldFolder->Handle()), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    else
+        errno = heldFolder->OpenError();
     if (folder < 0)
         return Failure(
             SystemError(FailureKind::PageUnwritable, "cannot open folder", folderPath, errno));
+    return Succeeded();
+}
+
+Status ReplacementFile::SyncFile() {
+    int synced;
+    do {
+        synced = fdatasync(static_cast<int>(file));
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0 && !NothingToSync(errno))
+        return Failure(SystemError(FailureKind::PageUnwritable, "cannot write", path, errno));
+    return Succeeded();
+}
+
+Status ReplacementFile::SyncFolder() {
+    int synced;
+    do {
+        synced = fsync(static_cast<int>(folder));
+    } while (synced != 0 && errno == EINTR);
+    if (synced != 0 && !NothingToSync(errno))
+        return Failure(
+            SystemError(FailureKind::PageUnwritable, "cannot flush the folder", folderPath, errno));
     return Succeeded();
 }
 
@@ -72,15 +115,23 @@ void ReplacementFile::Abandon() {
 }
 
 // An existing file must be one that this user may overwrite; otherwise the
-// replacement fails before any work, as overwriting it in place would.
+// replacement fails before any work, as overwriting it in place would. A
+// link in its place is replaced itself, whatever it leads to: it is looked
+// at, never followed.
 Status ReplacementFile::ExistingFileReplaceable() {
+    kept = KeptAttributes();
     struct stat info;
-    if (fstatat(folder, fileName.c_str(), &info, 0) != 0) return Succeeded();
+    if (fstatat(folder, fileName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode))
+        return Succeeded();
     if (S_ISDIR(info.st_mode))
         return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path, EISDIR));
     if (faccessat(folder, fileName.c_str(), W_OK, AT_EACCESS) != 0 &&
         (errno == EACCES || errno == EPERM || errno == EROFS))
         return Failure(SystemError(FailureKind::PageUnreplaceable, "cannot replace", path, errno));
+    kept.known = true;
+    kept.mode = info.st_mode & 0777;
+    kept.owner = info.st_uid;
+    kept.group = info.st_gid;
     return Succeeded();
 }
 
@@ -100,16 +151,31 @@ Status ReplacementFile::CreateTemporary() {
             reason = errno;
             continue;
         }
+        // What fails from here on removes the file it made. The name cannot
+        // have been taken by another since: it was created here, and another
+        // run only ever removes such a file.
+        auto fail = [&](const char* what, int why) {
+            unlinkat(folder, name.c_str(), 0);
+            close(fd);
+            return Failure(SystemError(FailureKind::PageUnwritable, what, folderPath, why));
+        };
         // Locked at once, and still there once locked: another run may have
         // found it in the moment between and taken it for one left behind.
         // Where the file system has no locks it is written unlocked (and no
         // run can lock and remove it either).
-        struct stat created;
-        const bool lockRefused = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-        if (lockRefused || fstat(fd, &created) != 0 || created.st_nlink == 0) {
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+            unlinkat(folder, name.c_str(), 0);  // before the other run does
             close(fd);
             continue;  // reason stays EEXIST: another name is tried
         }
+        struct stat created;
+        if (fstat(fd, &created) != 0) return fail("cannot look at the new file in", errno);
+        if (created.st_nlink == 0) {  // another run removed it: another name is tried
+            close(fd);
+            continue;
+        }
+        if (kept.known && !KeepAttributes(fd, created, kept.owner, kept.group, kept.mode))
+            return fail("cannot give the new file the old one's permissions in", errno);
         file = fd;
         temporaryName = std::move(name);
         return Succeeded();

@@ -40,11 +40,34 @@ PageFolder::PageFolder(std::string folderPath) : path(std::move(folderPath)) {}
 PageFolder::PageFolder(std::string folderPath, std::shared_ptr<const PageFolder>, std::string)
     : path(std::move(folderPath)) {}
 
-PageFolder::~PageFolder() = default;
+PageFolder::~PageFolder() {
+    if (handle != -1) CloseHandle(AsHandle(handle));
+}
 
-// Pages are opened by their whole \\?\ paths here, which the system looks
-// up at once; the folder needs no handle of its own.
-std::intptr_t PageFolder::Handle() const { return -1; }
+// Held open without leave to delete it, the folder cannot be renamed or
+// removed, nor can a folder above it, until the run lets go: its path keeps
+// leading to it, and pages are opened by their whole \\?\ paths, which the
+// system looks up at once.
+Status PageFolder::Hold() {
+    std::call_once(opening, [this] {
+        const HANDLE opened =
+            CreateFileW(SystemPath(path).c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (opened == INVALID_HANDLE_VALUE)
+            openError = static_cast<int>(GetLastError());
+        else
+            handle = reinterpret_cast<std::intptr_t>(opened);
+    });
+    if (handle == -1)
+        return Failure(
+            SystemError(FailureKind::FolderUnlisted, "cannot list folder", path, openError));
+    held = true;
+    return Succeeded();
+}
+
+// Only a held folder has a handle.
+std::intptr_t PageFolder::Handle() const { return handle; }
 
 Result<PageFile::Opening> PageFile::Open(const PageFolder& folder, std::string_view name, bool) {
     return Open(JoinPath(folder.Path(), name));

@@ -1,6 +1,7 @@
 #include "platform/ReplacementFile.h"
 
 #include <windows.h>
+#include <winternl.h>
 
 #include <chrono>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PageFile.h"
 #include "platform/Paths.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
@@ -42,6 +44,25 @@ bool RenameOpenFile(HANDLE handle, const std::wstring& target) {
                                       static_cast<DWORD>(buffer.size()));
 }
 
+// Renames the open file `handle` to `name` in the open folder `folder`,
+// replacing a file there. The system's own call: the Win32 one takes every
+// name for a path (wine's makes a bare name one in the current folder).
+bool RenameIntoFolder(HANDLE handle, HANDLE folder, const std::wstring& name) {
+    const std::size_t nameBytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFORMATION) + nameBytes, 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = folder;
+    rename->FileNameLength = static_cast<ULONG>(nameBytes);
+    std::memcpy(rename->FileName, name.data(), nameBytes);
+    IO_STATUS_BLOCK io{};
+    const NTSTATUS status = NtSetInformationFile(
+        handle, &io, rename, static_cast<ULONG>(buffer.size()), FileRenameInformation);
+    if (NT_SUCCESS(status)) return true;
+    SetLastError(RtlNtStatusToDosError(status));
+    return false;
+}
+
 }  // namespace
 
 Status ReplacementFile::OpenFolder() {
@@ -55,6 +76,17 @@ Status ReplacementFile::OpenFolder() {
     return Succeeded();
 }
 
+Status ReplacementFile::SyncFile() {
+    if (!FlushFileBuffers(AsHandle(file)))
+        return Failure(
+            SystemError(FailureKind::PageUnwritable, "cannot write", path, LastErrorNumber()));
+    return Succeeded();
+}
+
+// NTFS writes the rename to its journal before it is done: there is no
+// folder to flush.
+Status ReplacementFile::SyncFolder() { return Succeeded(); }
+
 // The handle stays open until the file has its place (MoveIntoPlace):
 // closed under its temporary name, the file would look left behind to
 // another run, which could delete it.
@@ -62,13 +94,17 @@ Status ReplacementFile::CloseFile() { return Succeeded(); }
 
 Status ReplacementFile::MoveIntoPlace() {
     const HANDLE handle = AsHandle(file);
-    // The temporary page was hidden while it was written; the page is not.
+    // The temporary page was hidden while it was written; the page is not,
+    // unless the one it replaces was.
     FILE_BASIC_INFO basic{};
-    basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    basic.FileAttributes = kept.mode != 0 ? kept.mode : FILE_ATTRIBUTE_NORMAL;
     SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
-    const std::wstring target = SystemPath(path);
+    // Into the held folder by the page's name there; else by its path.
+    const HANDLE into =
+        heldFolder && heldFolder->Handle() != -1 ? AsHandle(heldFolder->Handle()) : nullptr;
+    const std::wstring target = into ? WideFromUtf8(fileName) : SystemPath(path);
     for (int attempt = 1;; ++attempt) {
-        if (RenameOpenFile(handle, target)) break;
+        if (into ? RenameIntoFolder(handle, into, target) : RenameOpenFile(handle, target)) break;
         const DWORD reason = GetLastError();
         if (attempt == kMoveAttempts ||
             (reason != ERROR_SHARING_VIOLATION && reason != ERROR_ACCESS_DENIED))
@@ -98,6 +134,7 @@ void ReplacementFile::Abandon() {
 // without letting it be deleted. Otherwise the replacement fails before any
 // work, as the final move would.
 Status ReplacementFile::ExistingFileReplaceable() {
+    kept = KeptAttributes();
     const std::wstring target = SystemPath(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return Succeeded();
@@ -117,6 +154,13 @@ Status ReplacementFile::ExistingFileReplaceable() {
         return Succeeded();
     }
     CloseHandle(existing);
+    // What a file is marked with stays: a page hidden from listings (or not
+    // indexed) is still so once replaced. A link's marks are its own.
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        kept.known = true;
+        kept.mode = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    }
     return Succeeded();
 }
 

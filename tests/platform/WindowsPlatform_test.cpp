@@ -15,12 +15,14 @@
 #include "platform/DirectoryEnumeration.h"
 #include "platform/PageFile.h"
 #include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
 #include "platform/RunFolder.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemError.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/RegistrySettingsStore.h"
 #include "platform/windows/WideText.h"
+#include "run/ContentsRun.h"
 #include "scan/FolderScanner.h"
 #include "support/TestSupport.h"
 
@@ -408,6 +410,93 @@ TEST(WindowsReplacement, APageInPlaceIsReplacedWholeAndNotHidden) {
     const DWORD attributes = GetFileAttributesW(SystemPath(dir / "zel_index.html").c_str());
     EXPECT_EQ(attributes & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(ListFolder(dir.path()), (std::vector<std::string>{"a.html", "zel_index.html"}));
+}
+
+// Renames the folder `from` to `to` at the run's first entry (the folders
+// below still to be listed) and as the writing begins, and notes the
+// moments at which that worked.
+struct FolderMover : RunObserver {
+    std::wstring from, to;
+    std::vector<std::string> moved;
+    bool Move() { return MoveFileExW(from.c_str(), to.c_str(), 0) != 0; }
+    void Scanned(std::size_t found) override {
+        if (found == 1 && Move()) moved.push_back("first entry");
+    }
+    void Progressed(std::size_t done, std::size_t) override {
+        if (done == 0 && Move()) moved.push_back("writing");
+    }
+};
+
+// Runs on `dir`/top/run while `mover` tries to rename `folder` (in `dir`)
+// to `movedTo`: the run's folder is held, so that neither it nor a folder
+// above it can be renamed (and another take its place) until the run ends.
+void ExpectHeldWhileTheRunRuns(const char* folder, const char* movedTo) {
+    TempDir dir;
+    dir.WriteFile("top/run/a.html", "<title>A</title>\n");
+    dir.WriteFile("top/run/sub/b.html", "<title>B</title>\n");
+    dir.WriteFile("top/run/zel_index.html", kEarlierPage);
+    FolderMover mover;
+    mover.from = SystemPath(dir / folder);
+    mover.to = SystemPath(dir / movedTo);
+    const Result<RunOutcome> result =
+        RunContents(dir / "top/run", ContentsSettings{}, kNoStop, mover);
+    ASSERT_TRUE(result.Is(RunOutcome::PageWritten)) << result.error.text;
+    EXPECT_EQ(mover.moved, std::vector<std::string>{});
+    const std::string page = ReadWholeFile(dir / "top/run/zel_index.html");
+    EXPECT_NE(page.find(">A</a>"), std::string::npos);
+    EXPECT_NE(page.find(">B</a>"), std::string::npos);
+    EXPECT_TRUE(mover.Move()) << "still held after the run";
+}
+
+bool UnderWine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+TEST(WindowsReplacement, TheRunsFolderIsHeldUntilTheRunEnds) {
+    ExpectHeldWhileTheRunRuns("top/run", "top/run.moved");
+}
+
+TEST(WindowsReplacement, TheFolderAboveTheRunsFolderIsHeldUntilTheRunEnds) {
+    if (UnderWine()) GTEST_SKIP() << "wine renames a folder above one held open; Windows does not";
+    ExpectHeldWhileTheRunRuns("top", "top.moved");
+}
+
+// A replacement in a held folder puts the file in place by its name there.
+TEST(WindowsReplacement, AReplacementInAHeldFolderIsPutInPlaceThere) {
+    TempDir dir;
+    dir.WriteFile("zel_index.html", kEarlierPage);
+    PageFolder held(dir.path());
+    ASSERT_TRUE(held.Hold().Is(Success::Done));
+    ReplacementFile page(dir.path(), "zel_index.html", &held);
+    ASSERT_TRUE(page.Open().Is(Success::Done));
+    ASSERT_TRUE(page.Append("new\r\n").Is(Success::Done));
+    ASSERT_TRUE(page.Commit().Is(Success::Done));
+    EXPECT_EQ(ReadWholeFile(dir / "zel_index.html"), "new\r\n");
+    EXPECT_EQ(ListFolder(dir.path()), std::vector<std::string>{"zel_index.html"});
+}
+
+// The marks of a page that is replaced stay on the new page: one hidden
+// from listings is still so. (Wine keeps no "not indexed" mark.)
+TEST(WindowsReplacement, APagesMarksStayOnTheNewPage) {
+    const DWORD cases[] = {
+        FILE_ATTRIBUTE_HIDDEN,
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM,
+    };
+    for (const DWORD marks : cases) {
+        SCOPED_TRACE(marks);
+        TempDir dir;
+        dir.WriteFile("a.html", "<title>A</title>\n");
+        dir.WriteFile("zel_index.html", kEarlierPage);
+        const std::wstring page = SystemPath(dir / "zel_index.html");
+        ASSERT_TRUE(SetFileAttributesW(page.c_str(), marks));
+        ASSERT_TRUE(WritePage(dir.path()).Is(PageOutcome::Written));
+        EXPECT_NE(ReadWholeFile(dir / "zel_index.html").find(">A</a>"), std::string::npos);
+        const DWORD kept = GetFileAttributesW(page.c_str());
+        EXPECT_EQ(kept & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                          FILE_ATTRIBUTE_NOT_CONTENT_INDEXED),
+                  marks);
+    }
 }
 
 TEST(WindowsSingleInstance, OneCopyPerProgramFileNameWhateverItsCase) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "contents/ContentsPageWriter.h"
+#include "run/ContentsRun.h"
 #include "scan/FolderScanner.h"
 #include "support/ChildProcess.h"
 #include "support/TestSupport.h"
@@ -390,8 +391,11 @@ TEST(HostileTrees, InjectedListingFailuresAreToldNotDropped) {
         dir.WriteFile("site/sub/b.html", "<title>B</title>\n");
         dir.WriteFile("site/sub2/c.html", "<title>C</title>\n");
         const ChildResult result =
+            // The run opens its subfolders from the open run folder, by
+            // their names below it ("sub"), and lists them through the
+            // descriptor it got (which names folder/sub).
             RunChild({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", folder + "/sub",
-                      "-e", std::string("trace=") + c.call, "-e",
+                      "-P", "sub", "-e", std::string("trace=") + c.call, "-e",
                       std::string("inject=") + c.call + ":error=" + c.error, kExe, "--batch",
                       "--quiet", "--layout", "indented", folder});
         ASSERT_FALSE(result.timedOut);
@@ -972,6 +976,72 @@ TEST(HostileTrees, PagesSwappedJustBeforeTheirTitleIsReadAreNeverBlockedOn) {
                 texts.push_back(link.text);
             EXPECT_EQ(texts, (std::vector<std::string>{"A", c.text, "Z"}));
         }
+    }
+}
+
+// The run's folder renamed mid-run, and another folder (or a link to one)
+// put in its place: at its first entry, while the folders below it are
+// still to be listed, or as the writing begins, before any title is read or
+// the page is replaced. The run goes on in the folder it opened, wherever
+// that is by now, and never reaches the other.
+TEST(HostileTrees, ARunFolderSwappedMidRunKeepsTheRunInTheFolderItOpened) {
+    enum class When { FirstEntry, Writing };
+    const struct {
+        When when;
+        bool link;  // a link to the other folder takes the place, or the folder itself
+    } cases[] = {
+        {When::FirstEntry, false},
+        {When::FirstEntry, true},
+        {When::Writing, false},
+        {When::Writing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.when == When::Writing ? "writing" : "first entry") +
+                     (c.link ? ", a link" : ", a folder"));
+        TempDir dir;
+        dir.WriteFile("run/a.html", "<title>Ours A</title>\n");
+        dir.WriteFile("run/sub/b.html", "<title>Ours B</title>\n");
+        dir.WriteFile("run/" + kPageName, kEarlierPage);
+        dir.WriteFile("other/a.html", "<title>Theirs A</title>\n");
+        dir.WriteFile("other/sub/b.html", "<title>Theirs B</title>\n");
+        dir.WriteFile("other/sub/c.html", "<title>Theirs C</title>\n");
+
+        // Swaps the folders on the run's own thread, at the moment the case names.
+        struct Swapper : RunObserver {
+            const TempDir& dir;
+            When when;
+            bool link;
+            bool swapped = false;
+            Swapper(const TempDir& d, When w, bool l) : dir(d), when(w), link(l) {}
+            void Swap() {
+                if (swapped) return;
+                swapped = true;
+                EXPECT_EQ(rename((dir / "run").c_str(), (dir / "run.moved").c_str()), 0);
+                if (link)
+                    EXPECT_EQ(symlink("other", (dir / "run").c_str()), 0);
+                else
+                    EXPECT_EQ(rename((dir / "other").c_str(), (dir / "run").c_str()), 0);
+            }
+            void Scanned(std::size_t found) override {
+                if (when == When::FirstEntry && found == 1) Swap();
+            }
+            void Progressed(std::size_t done, std::size_t) override {
+                if (when == When::Writing && done == 0) Swap();
+            }
+        } swapper(dir, c.when, c.link);
+        std::atomic<bool> stop{false};
+        const Result<RunOutcome> result =
+            RunContents(dir / "run", ContentsSettings{}, stop, swapper);
+        ASSERT_TRUE(swapper.swapped);
+        ASSERT_TRUE(result.Is(RunOutcome::PageWritten)) << result.error.text;
+
+        std::vector<std::string> texts;
+        for (const auto& link : Links(ReadWholeFile(dir / ("run.moved/" + kPageName))))
+            texts.push_back(link.text);
+        EXPECT_EQ(texts, (std::vector<std::string>{"Ours A", "Ours B"}));
+        const std::string other = c.link ? dir / "other" : dir / "run";
+        EXPECT_EQ(ListFolder(other), (std::vector<std::string>{"a.html", "sub"}));
+        EXPECT_EQ(ListFolder(other + "/sub"), (std::vector<std::string>{"b.html", "c.html"}));
     }
 }
 
