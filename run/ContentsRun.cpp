@@ -1,9 +1,24 @@
 #include "run/ContentsRun.h"
 
 #include "contents/ContentsPageWriter.h"
+#include "contents/PageEntries.h"
 #include "scan/FolderScanner.h"
 
 namespace {
+
+// Does the page list anything? HTML files only leaves out every other file,
+// and then the folders alone are no contents: a page of nothing but folder
+// names would replace an earlier page for no use.
+bool ListsSomething(const std::vector<ScanEntry>& entries, const ContentsSettings& settings) {
+    for (const ScanEntry& entry : entries) {
+        if (entry.isFolder) {
+            if (!settings.htmlOnly) return true;
+        } else if (!IsLeftOut(entry) && (!settings.htmlOnly || IsHtmlName(entry.name))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settings,
                        const std::atomic<bool>& stop, RunObserver& observer) {
@@ -22,6 +37,12 @@ Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settin
         return {RunOutcome::Failed, PlainError(FailureKind::FolderEmpty, folder,
                                                "folder " + folder + " is empty: no page written")};
     }
+    if (!ListsSomething(entries, settings))
+        return {RunOutcome::Failed, PlainError(FailureKind::FolderEmpty, folder,
+                                               "folder " + folder +
+                                                   (settings.htmlOnly ? " has no HTML file to list"
+                                                                      : " has nothing to list") +
+                                                   ": no page written")};
 
     std::size_t done = 0;
     observer.Progressed(done, entries.size());
