@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,29 @@ int CALLBACK OnPickerEvent(HWND picker, UINT message, LPARAM, LPARAM) {
     return 0;
 }
 
+// The path of this program's file, with the extension `extension`.
+std::wstring OwnPath(const wchar_t* extension) {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    if (path.size() > 4 && path[path.size() - 4] == L'.')
+        path.replace(path.size() - 4, 4, extension);
+    return path;
+}
+
+// Does the shell open folders with a program other than this one? Explorer
+// opens them its own way, with no program named at all.
+bool FoldersOpenElsewhere() {
+    std::wstring handler(32768, L'\0');
+    DWORD size = static_cast<DWORD>(handler.size());
+    if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_EXECUTABLE, L"Folder", L"open",
+                          handler.data(), &size) != S_OK)
+        return true;
+    handler.resize(wcslen(handler.c_str()));
+    for (const wchar_t* extension : {L".exe", L".com"})
+        if (_wcsicmp(handler.c_str(), OwnPath(extension).c_str()) == 0) return false;
+    return true;
+}
+
 }  // namespace
 
 namespace Desktop {
@@ -62,9 +86,11 @@ std::string AskForFolder(HWND owner, const std::string& prompt) {
     return Utf8FromWide(path);
 }
 
-void OpenFolder(HWND owner, const std::string& folder) {
-    if (WriteDesktopLog("open " + folder)) return;
+bool OpenFolder(HWND owner, const std::string& folder) {
+    if (WriteDesktopLog("open " + folder)) return true;
+    if (!FoldersOpenElsewhere()) return false;
     ShellExecuteW(owner, L"open", WideFromUtf8(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return true;
 }
 
 void OpenWebPage(HWND owner, const std::string& address) {
