@@ -290,6 +290,29 @@ expect "a start without a folder raises the open copy and ends with 0" \
 expect "the failed run's copy stays open all along" "$(cat "${scratch}/first-stayed" 2>/dev/null)" yes
 expect "no start is refused" "$(grep -c '^message ' "${scratch}/desktop.txt")" 0
 
+# Where the shell's program for folders is Zelkat itself (an entry made by
+# hand), a run opens no folder, which would start the program on it again,
+# and the window says so; the run still ends by itself with 0.
+cp -r sample/site "${scratch}/handler-site"
+rm -f "${scratch}/handler-site/zel_index.html"
+"$wine" reg add 'HKCR\Folder\shell\open\command' /ve /t REG_SZ \
+  /d "\"$(windows_path "$(pwd)/build-windows/app/zelkat.exe")\" \"%1\"" /f </dev/null >/dev/null 2>&1
+"$wineserver" -w
+timeout 600 xvfb-run -a bash -c '
+  timeout 120 env -u ZELKAT_DESKTOP_LOG "$1" "$2" "$3" </dev/null 2>"$4/handler-err" &&
+    echo 0 >"$4/handler-status" || echo "$?" >"$4/handler-status"
+' handler-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/handler-site")" "$scratch"
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w
+"$wine" reg delete 'HKCR\Folder\shell\open\command' /f </dev/null >/dev/null 2>&1 || true
+"$wineserver" -w
+expect "where folders open with Zelkat itself, a run ends with 0" \
+  "$(cat "${scratch}/handler-status" 2>/dev/null)" 0
+expect "it opens no folder and says so" "$(tr -d '\r' <"${scratch}/handler-err" |
+  grep -cxF 'zelkat: フォルダを開くプログラムが設定されていないため、フォルダは開きませんでした')" 1
+expect "its page is the Linux build's" \
+  "$(cmp -s "${scratch}/handler-site/zel_index.html" "${scratch}/linux-site/zel_index.html" && echo same)" same
+
 # The settings window's choices, as a window kept them in the registry, are
 # what the next copy's run uses: its page is the one the Linux build writes
 # with the same options.
