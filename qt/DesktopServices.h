@@ -15,6 +15,13 @@ using UrlOpener = std::function<void(const QUrl&)>;
 /// or writes it to the desktop log when one is named).
 void OpenUrl(const QUrl& url);
 
+/// Opens the folder `url` with the desktop's program for folders, as
+/// OpenUrl does; but opens nothing and returns false when the desktop has
+/// no such program or would start this program on it (it is asked with
+/// `xdg-mime`), so a run that ends by opening its folder can never start
+/// another run on it.
+bool OpenFolder(const QUrl& url);
+
 /// Replaces the desktop by `opener`; an empty function puts the desktop back.
 void SetUrlOpener(UrlOpener opener);
 

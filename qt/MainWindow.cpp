@@ -107,8 +107,8 @@ std::string MainWindow::AskForFolder(const std::string& prompt) {
     return picker.Choose(this);
 }
 
-void MainWindow::OpenFolder(const std::string& folder) {
-    DesktopServices::OpenUrl(
+bool MainWindow::OpenFolder(const std::string& folder) {
+    return DesktopServices::OpenFolder(
         QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(folder))));
 }
 

@@ -70,7 +70,7 @@ class MainWindow : public QMainWindow, public WindowView {
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
     bool AskForSettings(ContentsSettings& choices) override;
-    void OpenFolder(const std::string& folder) override;
+    bool OpenFolder(const std::string& folder) override;
     void ShowVersionWindow() override;
     void Close() override { close(); }
     void ReportRunFinished(const Result<RunOutcome>& result) override;

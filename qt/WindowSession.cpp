@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "qt/HandOverChannel.h"
 #include "qt/MainWindow.h"
 #include "qt/SettingsFile.h"
 #include "qt/ShowMessage.h"
@@ -39,13 +40,30 @@ class QtToolkit : public WindowToolkit {
         return QApplication::exec();
     }
     void CloseMainWindow() override { window->close(); }
-    void DestroyMainWindow() override { window.reset(); }
+    void DestroyMainWindow() override {
+        handOvers.reset();  // later starts find no one to take their folder
+        window.reset();
+    }
+    bool HandOver(const std::string& programFileName, const std::string& message) override {
+        return HandOverChannel::Send(programFileName, message);
+    }
+    void TakeHandOvers(const std::string& programFileName,
+                       std::function<bool(const std::string& message)> arrived) override {
+        handOvers = std::make_unique<HandOverChannel::Listener>(std::move(arrived));
+        if (!handOvers->Listen(programFileName)) handOvers.reset();
+    }
+    void RaiseMainWindow() override {
+        if (window->isMinimized()) window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
     int StopSignal() const override { return stopSignals.Received(); }
 
   private:
     StopSignalNotifier stopSignals;
     SettingsFile keptSettings;  // the settings window's choices, kept between runs
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<HandOverChannel::Listener> handOvers;
 };
 
 }  // namespace

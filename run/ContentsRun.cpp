@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "contents/ContentsPageWriter.h"
+#include "contents/PageEntries.h"
 #include "platform/DirectoryEnumeration.h"
 #include "platform/PageFile.h"
 #include "scan/FolderScanner.h"
@@ -17,6 +18,21 @@ Error FirstOf(const std::vector<Error>& omissions) {
     Error first = omissions.front();
     first.count = omissions.size();
     return first;
+}
+
+// Does the page list anything? HTML files only leaves out every other file,
+// and then the folders alone are no contents: a page of nothing but folder
+// names would replace an earlier page for no use.
+bool ListsSomething(const std::vector<ScanEntry>& entries, const ContentsSettings& settings) {
+    for (const ScanEntry& entry : entries) {
+        if (entry.unreadable) return true;  // marked in the page as unreadable
+        if (entry.isFolder) {
+            if (!settings.htmlOnly) return true;
+        } else if (!IsLeftOut(entry) && (!settings.htmlOnly || IsHtmlName(entry.name))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settings,
@@ -58,6 +74,12 @@ Result<RunOutcome> Run(const std::string& folder, const ContentsSettings& settin
         return {RunOutcome::Failed, PlainError(FailureKind::FolderEmpty, folder,
                                                "folder " + folder + " is empty: no page written")};
     }
+    if (!ListsSomething(entries, settings))
+        return {RunOutcome::Failed, PlainError(FailureKind::FolderEmpty, folder,
+                                               "folder " + folder +
+                                                   (settings.htmlOnly ? " has no HTML file to list"
+                                                                      : " has nothing to list") +
+                                                   ": no page written")};
 
     std::size_t done = 0;
     observer.Progressed(done, entries.size());

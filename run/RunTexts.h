@@ -14,6 +14,9 @@ inline const char* const kDone = "HTML目次ファイル(zel_index.html)生成�
 inline const char* const kFailed = "HTML目次生成失敗";
 inline const char* const kBusy = "現在取り込み中です。完了まで次の操作はお待ち下さい";
 inline const char* const kSecondCopy = "複数起動は出来ません";
+/// After a page, when the desktop has no program for folders but this one.
+inline const char* const kFolderNotOpened =
+    "フォルダを開くプログラムが設定されていないため、フォルダは開きませんでした";
 }  // namespace RunText
 
 /// The progress text for entry `done` of `total` (total above zero): the

@@ -6,6 +6,8 @@
 #
 #   window.png         as it starts
 #   window-failed.png  after a run on an empty folder: why no page was written
+#   window-failed-start.png  started on an empty folder (as a file manager
+#                      starts it): the window stays to say why
 #   window-dark.png    a dark style (Adwaita-Dark): a page that cannot be
 #                      read, the third layout and a typed separator
 #   window-200.png     the whole 1280x800 screen at 200 %, after a stopped run
@@ -38,8 +40,9 @@ for folder in range(200):
 PY
 
 # One picture: $1 the picture, $2 the screen, $3 the folder to run on (or
-# none), $4 what else the keyboard does (stop, separator or nothing), $5
-# "root" for the whole screen. The program's environment comes from the caller.
+# none), $4 what else the keyboard does (stop, separator or nothing), or
+# "argument" to give the folder on the command line, $5 "root" for the whole
+# screen. The program's environment comes from the caller.
 picture() {
   xvfb-run -a -s "-screen 0 ${2}x24" bash -c '
     set -eu
@@ -55,10 +58,16 @@ picture() {
       exit 1
     }
     keys() { xdotool windowfocus --sync "$1" 2>/dev/null; shift; xdotool "$@" 2>/dev/null; }
-    build/app/zelkat 2>"$err" &
+    if [ "$extra" = argument ]; then
+      build/app/zelkat "$folder" 2>"$err" &
+    else
+      build/app/zelkat 2>"$err" &
+    fi
     program=$!
     window="$(find_window "^HTML目次生成$")"
-    if [ -n "$folder" ]; then
+    if [ "$extra" = argument ]; then
+      for attempt in $(seq 600); do grep -q "^zelkat: " "$err" && break; sleep 0.05; done
+    elif [ -n "$folder" ]; then
       keys "$window" key alt+m r
       picker="$(find_window "HTML目次を生成したいフォルダ")"
       keys "$picker" type --delay 10 "$folder"
@@ -85,6 +94,7 @@ picture() {
 
 picture "${output}/window.png" 640x480 "" "" ""
 picture "${output}/window-failed.png" 640x480 "${scratch}/empty" "" ""
+picture "${output}/window-failed-start.png" 640x480 "${scratch}/empty" argument ""
 QT_STYLE_OVERRIDE=Adwaita-Dark \
   picture "${output}/window-dark.png" 640x480 "${scratch}/unreadable" separator ""
 QT_SCALE_FACTOR=2 picture "${output}/window-200.png" 1280x800 "${scratch}/large" stop root

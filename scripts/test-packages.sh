@@ -5,7 +5,10 @@
 # sample site's page (a copy in a temporary folder), checks that the menu
 # entry, icons, manual page and software centre entry are where the desktop
 # looks for them, that bash, zsh and fish find its completions and that the
-# Japanese font it recommends came with it, and purges the package again, with anything its
+# Japanese font it recommends came with it, that the desktop's program for
+# folders is what it was (on a desktop without a file manager a window run
+# then opens no folder, which would start the program again), and purges the
+# package again, with anything its
 # installation brought, so that the machine is as it was. Then unpacks the
 # Windows zip into an empty folder, has its program write the same page under
 # wine, and checks the winget manifest against its schemas and the zip.
@@ -114,6 +117,8 @@ if is_installed; then
   exit 1
 fi
 package_list >"$installed_before"
+# What opens folders before the package is there (nothing, without a file manager).
+folders_before="$(xdg-mime query default inode/directory 2>/dev/null || true)"
 touch "${scratch}/installing"
 apt_get install "${scratch}/$(basename "$deb")"
 check "installed: $(dpkg-query -W -f='${Package} ${Version}' zelkat)" is_installed
@@ -187,6 +192,33 @@ check "software centre entry /usr/share/metainfo/${app_id}.metainfo.xml: appstre
 check "copyright /usr/share/doc/zelkat/copyright, machine-readable" \
   grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
   /usr/share/doc/zelkat/copyright
+
+echo "=== the desktop's program for folders"
+folders_now() { xdg-mime query default inode/directory 2>/dev/null || true; }
+check "the menu entry claims no file type, so it becomes no one's default" \
+  eval '! grep -q "^MimeType=" "$entry"'
+check "xdg-mime's program for folders is as it was: [${folders_before}]" \
+  test "$(folders_now)" = "$folders_before"
+check "xdg-mime's program for folders is not ${app_id}.desktop" \
+  test "$(folders_now)" != "${app_id}.desktop"
+# A window run from the command line, as a file manager starts it: it writes
+# the page and ends with 0, and where nothing opens folders it opens none
+# (xdg-open would start the program on it again) and says so.
+window_run() {
+  rm -f "${site}/zel_index.html"
+  mkdir -p "${scratch}/locks"
+  ZELKAT_LOCK_DIR="${scratch}/locks" timeout 120 xvfb-run -a /usr/bin/zelkat "$site" \
+    </dev/null 2>"${scratch}/window-err"
+  cat "${scratch}/window-err"
+  test -s "${site}/zel_index.html" &&
+    grep -qxF 'zelkat: フォルダを開くプログラムが設定されていないため、フォルダは開きませんでした' \
+      "${scratch}/window-err"
+}
+if [ -z "$folders_before" ]; then
+  check "a window run on a desktop without a file manager opens no folder and says so" window_run
+else
+  echo "skipped: a window run that opens no folder (this desktop opens folders with ${folders_before})"
+fi
 
 echo "=== apt-get purge zelkat"
 apt_get purge zelkat

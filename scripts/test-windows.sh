@@ -213,11 +213,13 @@ echo "${compared} pages compared: $((compared - failed)) passed, ${failed} faile
 
 # --- the window ------------------------------------------------------------------
 # On a virtual display: a run from the command line writes the page the Linux
-# build writes, opens the folder and ends with 0; while one copy runs, a
-# second is refused with the message and ends with 1. What would be shown or
-# opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing waits for a
-# person. Every copy has a time limit, and a window that does not show in
-# time fails the check. Both builds write into copies of the sample site.
+# build writes, opens the folder and ends with 0. A run from the command line
+# that fails stays open and says why; while it is open, a second start hands
+# it its folder (the first copy runs on it and opens it) and ends with 0, and
+# a start without a folder only raises it and ends with 0. What would be
+# shown or opened goes to a log instead (ZELKAT_DESKTOP_LOG), so nothing
+# waits for a person. Every copy has a time limit, and a window that does not
+# show in time fails the check. Both builds write into copies of the sample site.
 # Then the settings kept in the registry hold for the next copy's run.
 echo "=== the window under wine"
 # Wine's desktop was started without a display: it starts again with one.
@@ -232,28 +234,38 @@ timeout 300 xvfb-run -a bash -c 'cd build-windows/tests && "$1" zelkat_win32_tes
 cp -r sample/site "${scratch}/window-site"
 rm -f "${scratch}/window-site/zel_index.html"
 cp -r "${scratch}/window-site" "${scratch}/linux-site"
+cp -r "${scratch}/window-site" "${scratch}/handed-site"
+mkdir -p "${scratch}/window-empty"
 build/app/zelkat --batch --quiet "${scratch}/linux-site" >/dev/null
 export ZELKAT_DESKTOP_LOG
 ZELKAT_DESKTOP_LOG="$(windows_path "${scratch}/desktop.txt")"
 timeout 900 xvfb-run -a bash -c '
-  wine="$1" program="$2" site="$3" scratch="$4"
+  wine="$1" program="$2" site="$3" scratch="$4" empty="$5" handed="$6"
   timeout 300 "$wine" "$program" "$site" </dev/null && echo "$?" >"$scratch/run-status" || echo "$?" >"$scratch/run-status"
-  # A copy without an argument stays open; the second is started once the
-  # first one'"'"'s window is on the display, so it holds the program'"'"'s mutex.
-  timeout 300 "$wine" "$program" </dev/null &
+  # A failed run from the command line: the copy stays, and says why.
+  timeout 300 "$wine" "$program" "$empty" </dev/null 2>"$scratch/failed-err" &
   first=$!
   shown=no
   for attempt in $(seq 1200); do
-    if xwininfo -root -tree 2>/dev/null | grep -q "HTML"; then shown=yes; break; fi
+    if xwininfo -root -tree 2>/dev/null | grep -q "HTML" && grep -q "^zelkat: " "$scratch/failed-err"; then
+      shown=yes; break; fi
     kill -0 "$first" 2>/dev/null || break
     sleep 0.05
   done
   echo "$shown" >"$scratch/window-shown"
   if [ "$shown" = yes ]; then
-    timeout 120 "$wine" "$program" </dev/null 2>"$scratch/second-err" && echo 0 >"$scratch/second-status" || echo "$?" >"$scratch/second-status"
+    timeout 120 "$wine" "$program" "$handed" </dev/null 2>"$scratch/second-err" && echo 0 >"$scratch/second-status" || echo "$?" >"$scratch/second-status"
+    # The first copy runs on the folder it was handed and opens it.
+    for attempt in $(seq 1200); do
+      grep -qF "open $handed" "$scratch/desktop.txt" 2>/dev/null && break
+      sleep 0.05
+    done
+    timeout 120 "$wine" "$program" </dev/null && echo 0 >"$scratch/third-status" || echo "$?" >"$scratch/third-status"
+    kill -0 "$first" 2>/dev/null && echo yes >"$scratch/first-stayed"
   fi
   kill "$first" 2>/dev/null || true
-' window-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/window-site")" "$scratch"
+' window-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/window-site")" "$scratch" \
+  "$(windows_path "${scratch}/window-empty")" "$(windows_path "${scratch}/handed-site")"
 "$wineserver" -k >/dev/null 2>&1 || true
 window_failures=0
 expect() {
@@ -264,10 +276,42 @@ expect "a command-line run ends with 0" "$(cat "${scratch}/run-status" 2>/dev/nu
 expect "its page is the Linux build's" \
   "$(cmp -s "${scratch}/window-site/zel_index.html" "${scratch}/linux-site/zel_index.html" && echo same)" same
 expect "the folder is opened" "$(grep -cxF "open $(windows_path "${scratch}/window-site")" "${scratch}/desktop.txt")" 1
-expect "a copy without an argument shows its window within a minute" \
+expect "a failed command-line run shows its window and says why within a minute" \
   "$(cat "${scratch}/window-shown" 2>/dev/null)" yes
-expect "a second copy ends with 1" "$(cat "${scratch}/second-status" 2>/dev/null)" 1
-expect "a second copy says so" "$(grep -cxF 'message 複数起動は出来ません' "${scratch}/desktop.txt")" 1
+expect "its reason" "$(tr -d '\r' <"${scratch}/failed-err" | grep -cxF "zelkat: フォルダ「$(windows_path "${scratch}/window-empty")」に目次にするファイルがありません")" 1
+expect "a second start with a folder hands it over and ends with 0" \
+  "$(cat "${scratch}/second-status" 2>/dev/null)" 0
+expect "the open copy runs on it and opens it" \
+  "$(grep -cxF "open $(windows_path "${scratch}/handed-site")" "${scratch}/desktop.txt")" 1
+expect "its page is the Linux build's" \
+  "$(cmp -s "${scratch}/handed-site/zel_index.html" "${scratch}/linux-site/zel_index.html" && echo same)" same
+expect "a start without a folder raises the open copy and ends with 0" \
+  "$(cat "${scratch}/third-status" 2>/dev/null)" 0
+expect "the failed run's copy stays open all along" "$(cat "${scratch}/first-stayed" 2>/dev/null)" yes
+expect "no start is refused" "$(grep -c '^message ' "${scratch}/desktop.txt")" 0
+
+# Where the shell's program for folders is Zelkat itself (an entry made by
+# hand), a run opens no folder, which would start the program on it again,
+# and the window says so; the run still ends by itself with 0.
+cp -r sample/site "${scratch}/handler-site"
+rm -f "${scratch}/handler-site/zel_index.html"
+"$wine" reg add 'HKCR\Folder\shell\open\command' /ve /t REG_SZ \
+  /d "\"$(windows_path "$(pwd)/build-windows/app/zelkat.exe")\" \"%1\"" /f </dev/null >/dev/null 2>&1
+"$wineserver" -w
+timeout 600 xvfb-run -a bash -c '
+  timeout 120 env -u ZELKAT_DESKTOP_LOG "$1" "$2" "$3" </dev/null 2>"$4/handler-err" &&
+    echo 0 >"$4/handler-status" || echo "$?" >"$4/handler-status"
+' handler-test "$wine" build-windows/app/zelkat.exe "$(windows_path "${scratch}/handler-site")" "$scratch"
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -w
+"$wine" reg delete 'HKCR\Folder\shell\open\command' /f </dev/null >/dev/null 2>&1 || true
+"$wineserver" -w
+expect "where folders open with Zelkat itself, a run ends with 0" \
+  "$(cat "${scratch}/handler-status" 2>/dev/null)" 0
+expect "it opens no folder and says so" "$(tr -d '\r' <"${scratch}/handler-err" |
+  grep -cxF 'zelkat: フォルダを開くプログラムが設定されていないため、フォルダは開きませんでした')" 1
+expect "its page is the Linux build's" \
+  "$(cmp -s "${scratch}/handler-site/zel_index.html" "${scratch}/linux-site/zel_index.html" && echo same)" same
 
 # The settings window's choices, as a window kept them in the registry, are
 # what the next copy's run uses: its page is the one the Linux build writes

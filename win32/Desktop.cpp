@@ -2,10 +2,12 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/windows/FileIdentity.h"
 #include "platform/windows/WideText.h"
 #include "window/WindowForm.h"
 
@@ -31,6 +33,63 @@ int CALLBACK OnPickerEvent(HWND picker, UINT message, LPARAM, LPARAM) {
         SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(root));
     }
     return 0;
+}
+
+// The path of this program's file, with the extension `extension`.
+std::wstring OwnPath(const wchar_t* extension) {
+    std::wstring path(32768, L'\0');
+    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
+    if (path.size() > 4 && path[path.size() - 4] == L'.')
+        path.replace(path.size() - 4, 4, extension);
+    return path;
+}
+
+// Are `one` and `other` the same file, whatever the path's spelling?
+bool SameFile(const std::wstring& one, const std::wstring& other) {
+    if (_wcsicmp(one.c_str(), other.c_str()) == 0) return true;
+    const HANDLE first = OpenToLookAt(one);
+    const HANDLE second = OpenToLookAt(other);
+    FolderIdentity firstIdentity, secondIdentity;
+    const bool same = first != INVALID_HANDLE_VALUE && second != INVALID_HANDLE_VALUE &&
+                      IdentityOfHandle(first, firstIdentity) &&
+                      IdentityOfHandle(second, secondIdentity) && firstIdentity == secondIdentity;
+    for (const HANDLE handle : {first, second})
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    return same;
+}
+
+// The program that the shell's command `what` for folders names, or empty.
+std::wstring FolderHandler(ASSOCSTR what) {
+    std::wstring text(32768, L'\0');
+    DWORD size = static_cast<DWORD>(text.size());
+    if (AssocQueryStringW(ASSOCF_NOTRUNCATE, what, L"Folder", L"open", text.data(), &size) != S_OK)
+        return {};
+    text.resize(wcslen(text.c_str()));
+    if (what == ASSOCSTR_EXECUTABLE) return text;
+    // A command line: its program is quoted, or ends at the first space.
+    std::wstring program;
+    if (!text.empty() && text[0] == L'"')
+        program = text.substr(1, text.find(L'"', 1) - 1);
+    else
+        program = text.substr(0, text.find(L' '));
+    std::wstring expanded(32768, L'\0');
+    const DWORD length = ExpandEnvironmentStringsW(program.c_str(), expanded.data(),
+                                                   static_cast<DWORD>(expanded.size()));
+    if (length == 0 || length > expanded.size()) return program;
+    expanded.resize(length - 1);
+    return expanded;
+}
+
+// Does the shell open folders with a program other than this one? Explorer
+// opens them its own way, with no program named at all. Some shells give
+// only the command, not its program.
+bool FoldersOpenElsewhere() {
+    std::wstring handler = FolderHandler(ASSOCSTR_EXECUTABLE);
+    if (handler.empty()) handler = FolderHandler(ASSOCSTR_COMMAND);
+    if (handler.empty()) return true;
+    for (const wchar_t* extension : {L".exe", L".com"})
+        if (SameFile(handler, OwnPath(extension))) return false;
+    return true;
 }
 
 }  // namespace
@@ -62,9 +121,11 @@ std::string AskForFolder(HWND owner, const std::string& prompt) {
     return Utf8FromWide(path);
 }
 
-void OpenFolder(HWND owner, const std::string& folder) {
-    if (WriteDesktopLog("open " + folder)) return;
+bool OpenFolder(HWND owner, const std::string& folder) {
+    if (WriteDesktopLog("open " + folder)) return true;
+    if (!FoldersOpenElsewhere()) return false;
     ShellExecuteW(owner, L"open", WideFromUtf8(folder).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return true;
 }
 
 void OpenWebPage(HWND owner, const std::string& address) {

@@ -19,8 +19,10 @@ void ShowMessage(HWND owner, const std::string& text);
 /// the chosen folder (UTF-8), or empty after a cancel.
 std::string AskForFolder(HWND owner, const std::string& prompt);
 
-/// Opens `folder` in Explorer.
-void OpenFolder(HWND owner, const std::string& folder);
+/// Opens `folder` in Explorer; false, opening nothing, when the shell's
+/// program for folders is this program (a registry entry made by hand),
+/// which would start a run on it again.
+bool OpenFolder(HWND owner, const std::string& folder);
 
 /// Opens `address` with the browser, but only an http or https address.
 void OpenWebPage(HWND owner, const std::string& address);

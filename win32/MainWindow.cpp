@@ -6,6 +6,7 @@
 #include "win32/Controls.h"
 #include "win32/Desktop.h"
 #include "win32/Fonts.h"
+#include "win32/HandOver.h"
 #include "win32/SettingsWindow.h"
 #include "win32/VersionWindow.h"
 #include "window/WindowPlacement.h"
@@ -106,6 +107,11 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             OnDrop(reinterpret_cast<HDROP>(wParam));
             return 0;
+        case WM_COPYDATA: {
+            std::string handedOver;
+            if (!handOvers || !HandOverWindow::Received(wParam, lParam, handedOver)) return FALSE;
+            return handOvers(handedOver) ? TRUE : FALSE;
+        }
         case WM_DPICHANGED: {
             // Moved to a monitor of another scale (or the scale changed):
             // fonts and layout for the new one, where the system suggests.
@@ -133,6 +139,8 @@ LRESULT MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             DestroyWindow(window);
             return 0;
         case WM_DESTROY:
+            if (handOvers) HandOverWindow::UnmarkTaker(window, handOverName);
+            handOvers = nullptr;
             window = nullptr;
             PostQuitMessage(requestedExitStatus);
             return 0;
@@ -201,7 +209,21 @@ std::string MainWindow::AskForFolder(const std::string& prompt) {
     return Desktop::AskForFolder(window, prompt);
 }
 
-void MainWindow::OpenFolder(const std::string& folder) { Desktop::OpenFolder(window, folder); }
+bool MainWindow::OpenFolder(const std::string& folder) {
+    return Desktop::OpenFolder(window, folder);
+}
+
+void MainWindow::TakeHandOvers(const std::string& programFileName,
+                               std::function<bool(const std::string& message)> arrived) {
+    handOverName = programFileName;
+    handOvers = std::move(arrived);
+    HandOverWindow::MarkTaker(window, programFileName);
+}
+
+void MainWindow::Raise() {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+}
 
 bool MainWindow::AskForSettings(ContentsSettings& choices) {
     SettingsWindow settingsWindow(window, choices);

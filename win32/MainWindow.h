@@ -50,6 +50,13 @@ class MainWindow : private WindowView {
     bool PostToWindow(std::function<void()> call) { return Post(std::move(call)); }
     /// The menu command `command`, as the menu gives it.
     void CarryOut(WindowForm::Command command) { controller.CarryOut(command); }
+    /// Takes, while the window lives, what later starts for `programFileName`
+    /// hand over (see HandOverWindow): each message reaches `arrived`, whose
+    /// answer goes back to the sender.
+    void TakeHandOvers(const std::string& programFileName,
+                       std::function<bool(const std::string& message)> arrived);
+    /// Brings the window to the front, restored when minimised.
+    void Raise();
 
   private:
     static constexpr int kFirstCommandId = 101;
@@ -87,7 +94,7 @@ class MainWindow : private WindowView {
     void ShowMessage(const std::string& text) override;
     std::string AskForFolder(const std::string& prompt) override;
     bool AskForSettings(ContentsSettings& choices) override;
-    void OpenFolder(const std::string& folder) override;
+    bool OpenFolder(const std::string& folder) override;
     void ShowVersionWindow() override;
     void Close() override;
     void ReportRunFinished(const Result<RunOutcome>& result) override;
@@ -114,4 +121,6 @@ class MainWindow : private WindowView {
     HBRUSH separatorBrush = nullptr;
 
     int requestedExitStatus = 0;
+    std::string handOverName;  ///< the program file name whose hand-overs the window takes
+    std::function<bool(const std::string& message)> handOvers;
 };

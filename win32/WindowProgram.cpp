@@ -12,6 +12,7 @@
 #include "platform/windows/WideText.h"
 #include "run/ExitStatus.h"
 #include "win32/Desktop.h"
+#include "win32/HandOver.h"
 #include "win32/MainWindow.h"
 #include "window/WindowSession.h"
 
@@ -51,6 +52,14 @@ class Win32Toolkit : public WindowToolkit {
         if (window->Handle()) SendMessageW(window->Handle(), WM_CLOSE, 0, 0);
     }
     void DestroyMainWindow() override { window.reset(); }
+    bool HandOver(const std::string& programFileName, const std::string& message) override {
+        return HandOverWindow::Send(programFileName, message);
+    }
+    void TakeHandOvers(const std::string& programFileName,
+                       std::function<bool(const std::string& message)> arrived) override {
+        window->TakeHandOvers(programFileName, std::move(arrived));
+    }
+    void RaiseMainWindow() override { window->Raise(); }
 
   private:
     RegistrySettingsStore keptSettings;  // the settings window's choices, kept between runs

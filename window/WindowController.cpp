@@ -16,10 +16,17 @@ WindowController::WindowController(WindowView& window) : view(window) {}
 WindowController::~WindowController() = default;
 
 bool WindowController::StartFromArgument(const std::string& argument) {
+    if (argument.empty()) return false;
+    fromCommandLine = true;
     std::string folder;
-    if (ResolveRunFolder(argument, folder).Is(RunTarget::Missing)) return false;
+    const Result<RunTarget> target = ResolveRunFolder(argument, folder);
+    if (target.Is(RunTarget::Missing)) {
+        // No run, but the window says why and stays, as after a failed run.
+        ShowEnding({RunOutcome::Failed, target.error});
+        return false;
+    }
     StartRun(folder);
-    exitWhenDone = true;
+    commandLineRunGoes = true;
     return true;
 }
 
@@ -31,9 +38,18 @@ void WindowController::Drop(const std::vector<std::string>& paths) {
     }
     if (paths.size() != 1 || paths.front().empty()) return;
     std::string folder;
-    // A path that cannot be read is still tried; the run then reports the failure.
-    ResolveRunFolder(paths.front(), folder);
+    const Result<RunTarget> target = ResolveRunFolder(paths.front(), folder);
+    if (target.Is(RunTarget::Missing)) {
+        ShowEnding({RunOutcome::Failed, target.error});
+        return;
+    }
+    // A folder that cannot be read is still tried; the run then reports the failure.
     StartRun(folder);
+}
+
+void WindowController::TakeFolderFromAnotherStart(const std::string& path) {
+    // Taken as a drop: a path from outside, to be checked like any other.
+    if (!path.empty()) Drop({path});
 }
 
 void WindowController::ChooseFolder() {
@@ -111,25 +127,52 @@ void WindowController::StartRun(const std::string& folder) {
 
 void WindowController::StatusArrived(const std::string& text) { view.ShowStatus(text); }
 
-void WindowController::PageWritten(const std::string& folder) { view.OpenFolder(folder); }
+void WindowController::PageWritten(const std::string& folder) {
+    // Not opened when the desktop would hand the folder back to this program
+    // (or to nothing): the window says so instead.
+    if (!view.OpenFolder(folder)) folderNotOpened = true;
+}
 
-void WindowController::RunEnded(const Result<RunOutcome>& result) {
+void WindowController::ShowReasonOf(const Result<RunOutcome>& result) {
     // The window says why in Japanese, on the standard error too.
     const std::string whole = FailureReason::Text(result, FailureReason::Naming::WholePath);
     if (!whole.empty()) std::fprintf(stderr, "zelkat: %s\n", TerminalText(whole).c_str());
     view.ShowReason(FailureReason::Text(result, FailureReason::Naming::NameOnly), whole);
+}
+
+void WindowController::ShowEnding(const Result<RunOutcome>& result) {
+    view.ShowStatus(EndingText(result.outcome));
+    ShowReasonOf(result);
+}
+
+void WindowController::RunEnded(const Result<RunOutcome>& result) {
+    ShowReasonOf(result);
+    if (folderNotOpened) {
+        std::fprintf(stderr, "zelkat: %s\n", RunText::kFolderNotOpened);
+        view.ShowReason(RunText::kFolderNotOpened, RunText::kFolderNotOpened);
+    }
+    folderNotOpened = false;
     ShowRunning(false);
     running = false;
     lastRunSucceeded = result.Is(RunOutcome::PageWritten);
     lastRunPartly = lastRunSucceeded && !result.error.Empty();
+    const bool fromTheArgument = commandLineRunGoes;
+    commandLineRunGoes = false;
+    if (fromTheArgument) {
+        commandLineRunSucceeded = lastRunSucceeded;
+        commandLineRunPartly = lastRunPartly;
+    }
     view.ReportRunFinished(result);
-    if (exitWhenDone) view.EndProgram(ProgramExitStatus(0));
+    // A run from the command line ends the program, unless it failed: then
+    // the window stays with the reason (a desktop's launch shows no standard
+    // error) until the user closes it, and the program still ends with 1.
+    if (fromTheArgument && !result.Is(RunOutcome::Failed)) view.EndProgram(ProgramExitStatus(0));
 }
 
 int WindowController::ProgramExitStatus(int eventLoopStatus) const {
-    if (!exitWhenDone) return eventLoopStatus;
-    if (!lastRunSucceeded) return ExitStatus::kNoPage;
-    return lastRunPartly ? ExitStatus::kPagePartly : ExitStatus::kSuccess;
+    if (!fromCommandLine) return eventLoopStatus;
+    if (!commandLineRunSucceeded) return ExitStatus::kNoPage;
+    return commandLineRunPartly ? ExitStatus::kPagePartly : ExitStatus::kSuccess;
 }
 
 void WindowController::ShowRunning(bool runGoesOn) {

@@ -29,13 +29,19 @@ class WindowController : public RunReports {
     WindowController& operator=(const WindowController&) = delete;
 
     /// The first command-line argument: an existing folder, or a file
-    /// standing for its folder, starts a run at once, and the program ends
-    /// when it ends. Anything else leaves the window idle. True if a run started.
+    /// standing for its folder, starts a run at once; the program ends when
+    /// it ends, unless it failed: then the window stays with the reason
+    /// until it is closed. A path where nothing is found shows the failure
+    /// and its reason at once, as a failed run would. An empty argument
+    /// leaves the window idle. True if a run started.
     bool StartFromArgument(const std::string& argument);
     /// Paths dropped on the window (file-system bytes): one starts a run on
-    /// it (a file on its folder); several do nothing; during a run the busy
-    /// message is shown.
+    /// it (a file on its folder), or shows why not when nothing is found
+    /// there; several do nothing; during a run the busy message is shown.
     void Drop(const std::vector<std::string>& paths);
+    /// A folder (file-system bytes) that another start of the program handed
+    /// over: taken as a drop of that one path; an empty one does nothing.
+    void TakeFolderFromAnotherStart(const std::string& path);
     /// A menu command (or its shortcut).
     void CarryOut(WindowForm::Command command);
     /// The menu's "make the contents page" command: asks for a folder.
@@ -58,14 +64,15 @@ class WindowController : public RunReports {
     void PauseEnded();
 
     bool IsRunning() const { return running; }
-    /// The current or last run came from the command line.
-    bool ExitWhenDone() const { return exitWhenDone; }
+    /// A run came from the command line (or its argument was tried).
+    bool ExitWhenDone() const { return fromCommandLine; }
     /// The last run wrote its page.
     bool LastRunSucceeded() const { return lastRunSucceeded; }
     /// The settings in force for the current or last run.
     const ContentsSettings& RunSettings() const { return runSettings; }
     /// The exit status of the program once its event loop has ended with
-    /// `eventLoopStatus`: after a run from the command line, that run's.
+    /// `eventLoopStatus`: after a command-line argument, that run's (1 when
+    /// it wrote no page, whatever later runs in the window did).
     int ProgramExitStatus(int eventLoopStatus) const;
 
     /// For tests: `watcher` hears the scan and progress of every later run,
@@ -79,6 +86,10 @@ class WindowController : public RunReports {
     /// Why the run wrote no page (see FailureReason) is written on the
     /// standard error and shown by the window.
     void RunEnded(const Result<RunOutcome>& result) override;
+    /// The reason of `result` in the window's reason line and on the standard error.
+    void ShowReasonOf(const Result<RunOutcome>& result);
+    /// The ending status and the reason of `result`, for a run that never started.
+    void ShowEnding(const Result<RunOutcome>& result);
 
     void StartRun(const std::string& folder);
     /// The commands and controls as they are during a run or while idle.
@@ -88,9 +99,13 @@ class WindowController : public RunReports {
     std::unique_ptr<WindowRun> run;  ///< the current or last run
     RunObserver* runWatcher = nullptr;
     bool running = false;
-    bool exitWhenDone = false;
+    bool fromCommandLine = false;     ///< the program was given a folder to start with
+    bool commandLineRunGoes = false;  ///< the run on that folder goes on
+    bool commandLineRunSucceeded = false;
     bool lastRunSucceeded = false;
-    bool lastRunPartly = false;  ///< its page lacks what could not be read
+    bool commandLineRunPartly = false;  ///< its page lacks what could not be read
+    bool lastRunPartly = false;         ///< its page lacks what could not be read
+    bool folderNotOpened = false;       ///< the last page's folder was not opened
     ContentsSettings runSettings;
     ContentsSettings choices;  ///< the settings window's; the rest are the main window's
     SettingsStore* store = nullptr;

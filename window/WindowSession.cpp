@@ -27,9 +27,17 @@ int RunWindowSession(WindowToolkit& toolkit, const std::string& firstArgument,
                      const std::string& programFileName) {
     SingleInstance instance;
     const auto showMessage = [&toolkit](const std::string& text) { toolkit.ShowMessage(text); };
-    if (ClaimTheOnlyCopy(instance, programFileName, showMessage)
-            .Is(SingleInstance::Claim::HeldByAnother))
-        return UnlessStopped(toolkit, ExitStatus::kNoPage);
+    const auto handOver = [&] {
+        return toolkit.HandOver(programFileName, HandOver::MessageFor(firstArgument));
+    };
+    switch (ClaimTheOnlyCopy(instance, programFileName, handOver, showMessage)) {
+        case CopyStart::Runs:
+            break;
+        case CopyStart::HandedOver:
+            return UnlessStopped(toolkit, ExitStatus::kSuccess);
+        case CopyStart::Refused:
+            return UnlessStopped(toolkit, ExitStatus::kNoPage);
+    }
 
     // Declared after the claim, so the window is gone before the claim is
     // given up: a copy started meanwhile never shows its window beside it.
@@ -40,6 +48,13 @@ int RunWindowSession(WindowToolkit& toolkit, const std::string& firstArgument,
         return ExitStatus::kNoPage;
     }
     window->KeepChoicesIn(toolkit.ChoicesStore());
+    toolkit.TakeHandOvers(programFileName, [&toolkit, window](const std::string& message) {
+        std::string folder;
+        if (!HandOver::FolderIn(message, folder)) return false;
+        toolkit.RaiseMainWindow();
+        window->TakeFolderFromAnotherStart(folder);
+        return true;
+    });
     window->StartFromArgument(firstArgument);
     const int loopStatus = toolkit.RunEventLoop();
     // A run still going is stopped before the window goes.

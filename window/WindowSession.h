@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 class SettingsStore;
@@ -27,6 +28,25 @@ class WindowToolkit {
     virtual void CloseMainWindow() = 0;
     /// The main window, if made, goes.
     virtual void DestroyMainWindow() = 0;
+    /// Gives `message` (see HandOver) to the copy that holds the claim for
+    /// `programFileName`, through a channel that only the same user's
+    /// programs can use; true once that copy has taken it. False when
+    /// nothing can be handed over (the default).
+    virtual bool HandOver(const std::string& programFileName, const std::string& message) {
+        (void)programFileName;
+        (void)message;
+        return false;
+    }
+    /// Takes, until the main window goes, the messages that later starts
+    /// for `programFileName` hand over: each reaches `arrived` on the
+    /// window's thread, which says whether it was taken. Takes none by default.
+    virtual void TakeHandOvers(const std::string& programFileName,
+                               std::function<bool(const std::string& message)> arrived) {
+        (void)programFileName;
+        (void)arrived;
+    }
+    /// Brings the main window to the front (restored when minimised).
+    virtual void RaiseMainWindow() {}
     /// The first stop signal (SIGINT, SIGTERM, SIGHUP) received so far, or 0.
     /// A toolkit that catches them closes the main window and ends its event
     /// loop as one arrives, also the loop of a message box shown meanwhile.
@@ -34,14 +54,16 @@ class WindowToolkit {
 };
 
 /// The window program in `toolkit`: claims the one running copy for
-/// `programFileName`, makes the main window, keeps its choices in the
-/// toolkit's store, starts a run on `firstArgument` when it names an
-/// existing folder or file, and runs the event loop; a run still going when
-/// the loop ends is stopped by closing the window, and the window goes
-/// before the claim is given up. Returns the exit status:
-/// 128 + its number after a stop signal; 1 for a refused second copy (which
-/// is told so) and for a window that cannot be made; after a run from the
-/// command line, that run's (0 when it wrote the page, else 1); else the
-/// event loop's.
+/// `programFileName` (a second start hands `firstArgument` to the running
+/// copy, which comes to the front and takes it as a drop), makes the main
+/// window, keeps its choices in the toolkit's store, takes later starts'
+/// folders, starts a run on `firstArgument` (see
+/// WindowController::StartFromArgument), and runs the event loop; a run
+/// still going when the loop ends is stopped by closing the window, and the
+/// window goes before the claim is given up. Returns the exit status:
+/// 128 + its number after a stop signal; 0 for a second start whose folder
+/// the running copy took; 1 for a refused second copy (which is told so)
+/// and for a window that cannot be made; after a command-line argument,
+/// its run's (0 when it wrote the page, else 1); else the event loop's.
 int RunWindowSession(WindowToolkit& toolkit, const std::string& firstArgument,
                      const std::string& programFileName);

@@ -27,8 +27,10 @@ class WindowView : public WindowForm::Controls, public WindowThread {
     virtual void ShowMessage(const std::string& text) = 0;
     /// The folder picker with `prompt`; the chosen folder, or empty after a cancel.
     virtual std::string AskForFolder(const std::string& prompt) = 0;
-    /// Opens `folder` with the desktop's file manager.
-    virtual void OpenFolder(const std::string& folder) = 0;
+    /// Opens `folder` with the desktop's file manager; false, opening
+    /// nothing, when the desktop has none for folders or would start this
+    /// program on it (which would write the page again, and again).
+    virtual bool OpenFolder(const std::string& folder) = 0;
     /// The settings window (SettingsForm) showing `choices`, modal over this
     /// one; true with the choices accepted in `choices`, false after a cancel.
     virtual bool AskForSettings(ContentsSettings& choices) = 0;

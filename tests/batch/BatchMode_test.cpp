@@ -131,6 +131,8 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
     TempDir dir;
     dir.MakeFolder("empty");
     dir.WriteFile("full/a.html", "");
+    dir.WriteFile("no html/notes.txt", "");
+    dir.WriteFile("no html/zel_index.html", "an earlier page");
     const struct {
         std::vector<std::string> args;
         int status;
@@ -164,6 +166,7 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
         {{"--batch", dir / "missing"}, 2, dir / "missing: No such file or directory"},
         {{"--batch", dir / "full/a.html/"}, 2, dir / "full/a.html/: Not a directory"},
         {{"--batch", dir / "empty"}, 1, dir / "empty"},
+        {{"--batch", dir / "no html"}, 1, dir / "no html"},
     };
     for (const auto& c : cases) {
         const ChildResult result = Zelkat(c.args);
@@ -174,6 +177,7 @@ TEST(BatchMode, BadArgumentsAndMissingOrEmptyFolders) {
     }
     EXPECT_EQ(ListFolder(dir / "empty"), std::vector<std::string>{});
     EXPECT_EQ(ListFolder(dir / "full"), std::vector<std::string>{"a.html"});
+    EXPECT_EQ(ReadWholeFile(dir / "no html/zel_index.html"), "an earlier page");
 }
 
 TEST(BatchMode, DoubleDashEndsTheOptions) {

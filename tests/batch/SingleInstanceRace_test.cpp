@@ -1,5 +1,6 @@
 // One window per program file name, even when many copies start at the same
-// moment: exactly one keeps running, every other one says so and ends, and a
+// moment: exactly one keeps running, every other one hands over to it (or,
+// when it found no one taking anything, says it is refused) and ends, and a
 // copy killed outright does not keep the next one from starting.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -52,11 +53,12 @@ TEST(SingleInstanceRace, TwentySimultaneousStartsLeaveOneWindowAndAKillFreesTheN
     const std::string lines(copies, '\n');
     ASSERT_EQ(write(gateFd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
 
-    // All but one end by themselves, refused.
+    // All but one end by themselves: handed over (0), or refused (1), saying so.
     EXPECT_TRUE(WaitUntilAtMostRunning(children, 1, 120)) << "more than one copy still runs";
     close(gateFd);
     BackgroundChild* survivor = nullptr;
     int running = 0;
+    std::size_t refused = 0;
     for (int i = 0; i < copies; ++i) {
         if (children[i]->running()) {
             survivor = children[i].get();
@@ -64,15 +66,17 @@ TEST(SingleInstanceRace, TwentySimultaneousStartsLeaveOneWindowAndAKillFreesTheN
             continue;
         }
         SCOPED_TRACE("copy " + std::to_string(i));
-        EXPECT_EQ(children[i]->status(), 1);
-        EXPECT_NE(ReadWholeFile(dir / ("log" + std::to_string(i))).find("複数起動は出来ません"),
-                  std::string::npos);
+        const int status = children[i]->status();
+        EXPECT_TRUE(status == 0 || status == 1) << status;
+        if (status == 1) ++refused;
+        EXPECT_EQ(ReadWholeFile(dir / ("log" + std::to_string(i))).find("複数起動は出来ません") !=
+                      std::string::npos,
+                  status == 1);
     }
     ASSERT_EQ(running, 1);
     // Each refused copy told the user so (in the desktop log, for a test).
     const std::string messages = ReadWholeFile(dir / "desktop.log");
-    EXPECT_EQ(Count(messages, "message 複数起動は出来ません\n"), static_cast<size_t>(copies - 1))
-        << messages;
+    EXPECT_EQ(Count(messages, "message 複数起動は出来ません\n"), refused) << messages;
     // The one window stayed after every other copy had gone, and holds the lock.
     ASSERT_NE(survivor, nullptr);
     EXPECT_EQ(LockHolder(lockFile), survivor->id());

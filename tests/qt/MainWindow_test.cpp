@@ -89,11 +89,11 @@ struct Form {
     QLineEdit* separator;
 };
 
-// A folder with `count` plain files a0.txt, a1.txt, ...
+// A folder with `count` pages without a title, a0.html, a1.html, ...
 void MakeFiles(const QString& folder, int count) {
     QDir().mkpath(folder);
     for (int index = 0; index < count; ++index)
-        QVERIFY(WriteFile(folder + QStringLiteral("/a%1.txt").arg(index), "x"));
+        QVERIFY(WriteFile(folder + QStringLiteral("/a%1.html").arg(index), "x"));
 }
 
 }  // namespace
@@ -304,7 +304,7 @@ void MainWindowTest::dropOfAFileRunsOnItsFolder() {
     MakeFiles(folder, 2);
     MainWindow window;
     QSignalSpy finished(&window, &MainWindow::RunFinished);
-    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder + "/a1.txt")}));
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folder + "/a1.html")}));
     QVERIFY(finished.wait(20000));
     QVERIFY(QFile::exists(folder + "/zel_index.html"));
     QCOMPARE(opened, QList<QUrl>({QUrl::fromLocalFile(folder)}));
@@ -504,7 +504,7 @@ void MainWindowTest::runUsesTheSettingsOfItsStart() {
     QCOMPARE(window.RunSettings().htmlOnly, false);
     QCOMPARE(window.RunSettings().separatorText, std::string(" :: "));
     const QByteArray page = ReadFile(folder + "/zel_index.html");
-    QVERIFY(page.contains("a0.txt") && page.contains("a1.txt"));
+    QVERIFY(page.contains("a0.html") && page.contains("a1.html"));
     QVERIFY(page.contains(" :: "));
 }
 
@@ -513,7 +513,7 @@ void MainWindowTest::commandLineArgument_data() {
     QTest::addColumn<bool>("runs");
     QTest::addColumn<QString>("runFolder");
     QTest::newRow("folder") << "cmd" << true << "cmd";
-    QTest::newRow("file stands for its folder") << "cmd/a0.txt" << true << "cmd";
+    QTest::newRow("file stands for its folder") << "cmd/a0.html" << true << "cmd";
     QTest::newRow("bare file name: current folder") << "BARE" << true << "cmd";
     QTest::newRow("missing path") << "cmd/nothing-here" << false << "";
     QTest::newRow("empty") << "" << false << "";
@@ -529,7 +529,7 @@ void MainWindowTest::commandLineArgument() {
     QDir::setCurrent(folder);
     std::string given;
     if (argument == "BARE")
-        given = "a0.txt";
+        given = "a0.html";
     else if (!argument.isEmpty())
         given = Bytes(temp.filePath(argument));
 
@@ -537,7 +537,7 @@ void MainWindowTest::commandLineArgument() {
     QSignalSpy endRequested(&window, &MainWindow::ProgramEndRequested);
     QCOMPARE(window.StartFromArgument(given), runs);
     QDir::setCurrent(previous);
-    QCOMPARE(window.ExitWhenDone(), runs);
+    QCOMPARE(window.ExitWhenDone(), !given.empty());
     QCOMPARE(window.IsRunning(), runs);
     if (!runs) return;
     QVERIFY(endRequested.wait(20000));

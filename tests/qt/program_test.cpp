@@ -1,14 +1,18 @@
 // The window program as a whole: command-line runs ending by themselves with
-// their exit status, the idle window for a missing path, and one copy per
-// program file name (also after a copy crashed).
+// their exit status, a failed one staying open with its reason, and one copy
+// per program file name (also after a copy crashed), which takes the folders
+// of later starts.
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QLabel>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 
 #include "platform/SingleInstance.h"
@@ -55,9 +59,11 @@ class ProgramTest : public QObject {
     void initTestCase();
     void commandLineRunEndsWithItsStatus_data();
     void commandLineRunEndsWithItsStatus();
-    void missingPathOpensTheIdleWindow();
+    void failedCommandLineRunStaysOpenWithItsReason_data();
+    void failedCommandLineRunStaysOpenWithItsReason();
     void noDisplayIsAClearError();
-    void secondCopyIsRefusedAndACrashedCopyBlocksNothing();
+    void secondStartHandsItsFolderToTheRunningCopy();
+    void aCrashedCopyBlocksNothing();
     void refusedCopyShowsTheMessageAndEnds();
     void lockFolderMustBePrivate();
 
@@ -67,6 +73,8 @@ class ProgramTest : public QObject {
                const QString& desktopLog = {});
     /// True once `program` holds the program's lock.
     bool HoldsTheLock(const QProcess& program) const;
+    /// True once the running copy takes the folders of later starts.
+    bool Listens() const { return QFile::exists(lockFolder + "/zelkat.socket"); }
 
     QTemporaryDir temp;
     QString lockFolder;
@@ -109,8 +117,6 @@ void ProgramTest::commandLineRunEndsWithItsStatus_data() {
                                     << "site" << 0 << "site";
     QTest::newRow("relative folder") << "site"
                                      << "." << 0 << "site";
-    QTest::newRow("empty folder") << "@/empty"
-                                  << "" << 1 << "";
 }
 
 void ProgramTest::commandLineRunEndsWithItsStatus() {
@@ -142,17 +148,56 @@ void ProgramTest::commandLineRunEndsWithItsStatus() {
         QCOMPARE(opened, "open " + QUrl::fromLocalFile(run.filePath(pageFolder)).toString() + "\n");
 }
 
-void ProgramTest::missingPathOpensTheIdleWindow() {
-    QProcess program;
-    Start(program, {temp.filePath("no/such/folder")});
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(program), 20000);
-    // Up and idle, it ends only when told to: by the signal, with its status.
-    // A run on the missing path would end it by itself, with the status of a
-    // failed run (1).
-    QCOMPARE(::kill(program.processId(), SIGTERM), 0);
-    QVERIFY2(program.waitForFinished(30000), "the program did not end after the signal");
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 128 + SIGTERM);
+void ProgramTest::failedCommandLineRunStaysOpenWithItsReason_data() {
+    QTest::addColumn<QString>("argument");  // in the test's folder
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("empty folder") << "empty"
+                                  << "フォルダ「empty」に目次にするファイルがありません";
+    QTest::newRow("no HTML file") << "plain"
+                                  << "フォルダ「plain」に目次にするファイルがありません";
+    QTest::newRow("missing folder") << "no/such"
+                                    << "フォルダ「such」を開けません（見つかりません）";
+}
+
+void ProgramTest::failedCommandLineRunStaysOpenWithItsReason() {
+    // The program's session as a desktop starts it: the window stays with the
+    // failure and its reason until the user closes it, and then ends with 1.
+    QFETCH(QString, argument);
+    QFETCH(QString, reason);
+    QTemporaryDir run;
+    QVERIFY(QDir().mkpath(run.filePath("empty")));
+    QVERIFY(WriteFile(run.filePath("plain/notes.txt"), "n"));
+    QVERIFY(WriteFile(run.filePath("plain/zel_index.html"), "an earlier page"));
+    ScopedEnvironment locks("ZELKAT_LOCK_DIR", QFile::encodeName(temp.filePath("own-locks")));
+    QString status, shownReason, tip;
+    bool stayed = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* statusLabel = widget->findChild<QLabel*>("statusLabel");
+            auto* reasonLabel = widget->findChild<QLabel*>("reasonLabel");
+            if (!statusLabel || !reasonLabel || !reasonLabel->isVisible()) continue;
+            status = statusLabel->text();
+            shownReason = reasonLabel->text();
+            tip = reasonLabel->toolTip();
+            stayed = widget->isVisible();
+            look.stop();
+            widget->close();  // as the user closes it
+        }
+    });
+    look.start();
+    // Should the window never show its reason, the test still ends.
+    QTimer::singleShot(30000, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) widget->close();
+    });
+    QCOMPARE(RunWindowSession(Bytes(run.filePath(argument)), "zelkat"), 1);
+    QVERIFY(stayed);
+    QCOMPARE(status, Text("HTML目次生成失敗"));
+    QCOMPARE(shownReason, reason);
+    QVERIFY2(tip.contains(run.filePath(argument)), qPrintable(tip));
+    QCOMPARE(QString::fromUtf8(ReadFile(run.filePath("plain/zel_index.html"))),
+             QStringLiteral("an earlier page"));
 }
 
 void ProgramTest::noDisplayIsAClearError() {
@@ -172,32 +217,73 @@ void ProgramTest::noDisplayIsAClearError() {
     QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
 }
 
-void ProgramTest::secondCopyIsRefusedAndACrashedCopyBlocksNothing() {
+void ProgramTest::secondStartHandsItsFolderToTheRunningCopy() {
     QTemporaryDir run;
-    QVERIFY(WriteFile(run.filePath("site/a.txt"), "a"));
-    QProcess first;
-    Start(first, {});
-    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(first), 20000);
-
-    // The refused copy says so on stderr and in its message box (here: the
-    // desktop log, which closes the box at once), then ends by itself.
-    QProcess second;
+    QVERIFY(WriteFile(run.filePath("site/a.html"), "<title>A</title>\n"));
+    QVERIFY(WriteFile(run.filePath("other/b.html"), "<title>B</title>\n"));
     const QString log = run.filePath("desktop.log");
-    Start(second, {run.filePath("site")}, {}, log);
-    QVERIFY2(second.waitForFinished(30000), "the refused copy did not end");
-    QCOMPARE(second.exitCode(), 1);
-    QVERIFY(QString::fromUtf8(second.readAllStandardError()).contains(kSecondCopy));
-    QCOMPARE(QString::fromUtf8(ReadFile(log)), "message " + kSecondCopy + "\n");
-    QVERIFY(!QFile::exists(run.filePath("site/zel_index.html")));
-    QCOMPARE(first.state(), QProcess::Running);  // the first copy is untouched
+    QProcess first;
+    Start(first, {}, {}, log);
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(first) && Listens(), 20000);
 
-    // A copy that dies holds nothing: the next one starts, runs and ends.
-    first.kill();
-    QVERIFY(first.waitForFinished(10000));
+    // A second start with a folder (relative to its own current folder)
+    // hands it over and ends with 0; the first copy runs on it, opens it and
+    // stays, as after a drop.
+    QProcess second;
+    Start(second, {QStringLiteral("site")}, run.path(), log);
+    QVERIFY2(second.waitForFinished(30000), "the second start did not end");
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY(!second.readAllStandardError().contains(kSecondCopy.toUtf8()));
+    const QString openSite = "open " + QUrl::fromLocalFile(run.filePath("site")).toString() + "\n";
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(ReadFile(log)), openSite, 20000);
+    QVERIFY(QFile::exists(run.filePath("site/zel_index.html")));
+
+    // Without a folder a start only raises the first copy's window; the next
+    // folder is taken all the same.
     QProcess third;
-    Start(third, {run.filePath("site")});
+    Start(third, {}, {}, log);
     QVERIFY(third.waitForFinished(30000));
     QCOMPARE(third.exitCode(), 0);
+    QProcess fourth;
+    Start(fourth, {run.filePath("other/b.html")}, {}, log);
+    QVERIFY(fourth.waitForFinished(30000));
+    QCOMPARE(fourth.exitCode(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QString::fromUtf8(ReadFile(log)),
+        openSite + "open " + QUrl::fromLocalFile(run.filePath("other")).toString() + "\n", 20000);
+    QCOMPARE(first.state(), QProcess::Running);  // still open
+
+    // Nothing of another user's, nor anything but a hand-over, is taken: a
+    // stray message gets no folder run.
+    QLocalSocket stray;
+    stray.connectToServer(lockFolder + "/zelkat.socket");
+    QVERIFY(stray.waitForConnected(10000));
+    stray.write(QByteArray("\0\0\0\x05hello", 9));
+    QVERIFY(stray.waitForReadyRead(10000));
+    QCOMPARE(stray.readAll(), QByteArray("0"));
+
+    QCOMPARE(::kill(first.processId(), SIGTERM), 0);
+    QVERIFY(first.waitForFinished(30000));
+    QCOMPARE(first.exitCode(), 128 + SIGTERM);
+    QVERIFY(!Listens());  // the socket goes with the copy
+}
+
+void ProgramTest::aCrashedCopyBlocksNothing() {
+    QTemporaryDir run;
+    QVERIFY(WriteFile(run.filePath("site/a.html"), "<title>A</title>\n"));
+    QProcess first;
+    Start(first, {});
+    QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(first) && Listens(), 20000);
+    // A copy that dies holds nothing, the socket it left behind included:
+    // the next one starts, runs and ends.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(Listens());
+    QProcess next;
+    Start(next, {run.filePath("site")});
+    QVERIFY(next.waitForFinished(30000));
+    QCOMPARE(next.exitCode(), 0);
     QVERIFY(QFile::exists(run.filePath("site/zel_index.html")));
 }
 
@@ -206,6 +292,8 @@ void ProgramTest::refusedCopyShowsTheMessageAndEnds() {
     SingleInstance running;
     QCOMPARE(running.Acquire("refusal-test").outcome, SingleInstance::Claim::Owned);
 
+    // The lock's holder takes no folder (it does not listen): after a while
+    // of waiting for it, the start is refused.
     MessageCatcher messages;
     QCOMPARE(RunWindowSession("", "refusal-test"), 1);
     QCOMPARE(messages.Count(), 1);

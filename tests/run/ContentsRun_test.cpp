@@ -90,6 +90,44 @@ TEST(ContentsRun, NothingToListIsAFailureThatSaysWhy) {
 }
 #endif  // _WIN32
 
+TEST(ContentsRun, HtmlFilesOnlyWithoutAnHtmlFileIsNothingToList) {
+    // Other files, folders, the earlier page and a name that only looks like
+    // a page's: with HTML files only there is nothing to list, and the
+    // earlier page stays as it was. With every file, the same tree is listed.
+    TempDir dir;
+    dir.WriteFile("notes.txt", "");
+    dir.WriteFile("UPPER.HTML", "");
+    dir.WriteFile("sub/deeper/photo.jpg", "");
+    dir.WriteFile("zel_index.html", kEarlierPage);
+    TempDir onlyPage;
+    onlyPage.WriteFile("zel_index.html", kEarlierPage);
+    const struct {
+        std::string folder;
+        bool htmlOnly;
+        RunOutcome outcome;
+    } cases[] = {
+        {dir.path(), true, RunOutcome::Failed},
+        {onlyPage.path(), false, RunOutcome::Failed},
+        {dir.path(), false, RunOutcome::PageWritten},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder + (c.htmlOnly ? " html only" : " every file"));
+        ContentsSettings settings;
+        settings.htmlOnly = c.htmlOnly;
+        Recorder recorder;
+        const std::atomic<bool> stop{false};
+        const Result<RunOutcome> result = RunContents(c.folder, settings, stop, recorder);
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.outcome != RunOutcome::Failed) continue;
+        EXPECT_EQ(result.error.kind, FailureKind::FolderEmpty);
+        EXPECT_EQ(result.error.path, c.folder);
+        EXPECT_NE(result.error.text.find(c.folder), std::string::npos) << result.error.text;
+        EXPECT_EQ(recorder.heard.back(), "ended 2 " + result.error.text);
+        EXPECT_EQ(ReadWholeFile(c.folder + "/zel_index.html"), kEarlierPage);
+    }
+    EXPECT_NE(ReadWholeFile(dir / "zel_index.html").find("notes.txt"), std::string::npos);
+}
+
 TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
     for (const bool duringScan : {true, false}) {
         SCOPED_TRACE(duringScan ? "during the scan" : "during the writing");
@@ -121,7 +159,7 @@ TEST(ContentsRun, AStopInTheScanOrTheWritingKeepsTheEarlierPage) {
 #ifndef _WIN32
 TEST(ContentsRun, AFailedPageIsAFailureNamingTheFile) {
     TempDir dir;
-    dir.WriteFile("a.txt", "");
+    dir.WriteFile("a.html", "");
     dir.WriteFile("zel_index.html/inside.txt", "");  // a folder where the page goes
     Recorder recorder;
     const std::atomic<bool> stop{false};

@@ -1,6 +1,7 @@
 // The Win32 main window, run as the program runs it from the command line:
 // what its status label shows at the end of a run, what it writes on the
-// standard error, what it asks the desktop to open, and the exit status.
+// standard error, what it asks the desktop to open, whether it stays open to
+// say why, and the exit status.
 #include "win32/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +75,9 @@ class StopAtFirstEntry : public RunObserver {
 };
 
 TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsStatus) {
+    // A run that wrote its page, or was stopped, ends the program; one that
+    // failed leaves the window open with its reason until the user closes
+    // it, and the program then ends with 1. So does a folder not found.
     TempDir dir;
     dir.WriteFile("site\\a.html", "<title>A</title>\n");
     dir.MakeFolder("empty");
@@ -93,19 +97,22 @@ TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsS
         std::string reason;  // below the status, naming the file or folder
         std::string err;     // on the standard error, with the whole path
         int exitStatus;
+        bool staysOpen;
     } cases[] = {
-        {dir / "site", "HTML目次ファイル(zel_index.html)生成完了\r\n", "", "", 0},
+        {dir / "site", "HTML目次ファイル(zel_index.html)生成完了\r\n", "", "", 0, false},
         {dir / "empty", failed, "フォルダ「empty」に目次にするファイルがありません",
-         "zelkat: フォルダ「" + (dir / "empty") + "」に目次にするファイルがありません\n", 1},
+         "zelkat: フォルダ「" + (dir / "empty") + "」に目次にするファイルがありません\n", 1, true},
         // A page held open by another program: the page is written without
         // its title, and the reason line says so.
         {dir / "locked", "HTML目次ファイル(zel_index.html)生成完了\r\n",
          "一部のフォルダやファイルを読めませんでした（「b.html」）",
          "zelkat: 一部のフォルダやファイルを読めませんでした：ファイル「" +
              (dir / "locked\\b.html") + "」を読めません（他のプログラムが使用中です）\n",
-         3},
+         3, false},
         {dir / "stopped", failed, "ユーザーの操作で中断しました",
-         "zelkat: ユーザーの操作で中断しました\n", 1},
+         "zelkat: ユーザーの操作で中断しました\n", 1, false},
+        {dir / "none", failed, "フォルダ「none」を開けません（見つかりません）",
+         "zelkat: フォルダ「" + (dir / "none") + "」を開けません（見つかりません）\n", 1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder);
@@ -114,21 +121,30 @@ TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsS
         StopAtFirstEntry stop(window);
         if (c.folder == dir / "stopped") window.WatchRunsWith(&stop);
         ASSERT_TRUE(window.Create());
-        ASSERT_TRUE(window.StartFromArgument(c.folder));
-        // The run ends the program: its last texts show until the window goes.
+        EXPECT_EQ(window.StartFromArgument(c.folder), c.folder != dir / "none");
+        // The last texts show until the window goes. Once the run has ended,
+        // the program is ending, or the window stays: then the user closes it.
         std::string shown, reason;
+        bool ended = false;
+        bool stayed = false;
+        PostMessageW(window.Handle(), WM_NULL, 0, 0);  // a first look, also with no run
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
-            if (window.Handle()) {
-                shown = LabelText(window.Handle(), false);
-                reason = LabelText(window.Handle(), true);
-            }
+            if (!window.Handle()) continue;
+            shown = LabelText(window.Handle(), false);
+            reason = LabelText(window.Handle(), true);
+            if (ended || window.Controller().IsRunning()) continue;
+            ended = true;
+            MSG closing;
+            stayed = !PeekMessageW(&closing, window.Handle(), WM_CLOSE, WM_CLOSE, PM_NOREMOVE);
+            if (stayed) PostMessageW(window.Handle(), WM_CLOSE, 0, 0);
         }
         err.Restore();
         EXPECT_EQ(shown, c.shown);
         EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(stayed, c.staysOpen);
         std::string written = ReadWholeFile(dir / "stderr.txt");
         for (std::size_t at; (at = written.find("\r\n")) != std::string::npos;)
             written.erase(at, 1);

@@ -35,6 +35,7 @@ class NotingView : public WindowView {
     std::function<void()> onWait;  ///< called as HandleEventsUntil begins
     std::map<WindowForm::Control, bool> enabled;
     std::string wholeReason;  ///< the last reason with its whole path
+    bool foldersOpen = true;  ///< the desktop has a program for folders other than this one
 
     bool IsChecked(WindowForm::Control control) const override {
         if (control == WindowForm::Control::HtmlOnlyBox) return settings.htmlOnly;
@@ -65,7 +66,10 @@ class NotingView : public WindowView {
         asked.push_back("ask " + prompt);
         return nextFolder;
     }
-    void OpenFolder(const std::string& folder) override { asked.push_back("open " + folder); }
+    bool OpenFolder(const std::string& folder) override {
+        asked.push_back((foldersOpen ? "open " : "not opened ") + folder);
+        return foldersOpen;
+    }
     void ReportRunFinished(const Result<RunOutcome>& result) override {
         const char* outcome[] = {"written", "stopped", "failed"};
         asked.push_back(std::string("finished ") + outcome[static_cast<int>(result.outcome)] +
@@ -270,7 +274,7 @@ TEST_F(WindowControllerTest, WhatADropStandsFor) {
     } cases[] = {
         {{dir / "site/sub/note.txt"}, dir / "site/sub", true},  // a file: its folder
         {{dir / "site/"}, dir / "site", true},
-        {{dir / "site/missing"}, "", true},             // tried; the run reports it
+        {{dir / "site/missing"}, "", false},            // nothing there: says so
         {{dir / "site", dir / "site/sub"}, "", false},  // several: nothing
         {{""}, "", false},                              // not a local file
         {{}, "", false},
@@ -281,17 +285,64 @@ TEST_F(WindowControllerTest, WhatADropStandsFor) {
         controller.Drop(c.paths);
         EXPECT_EQ(controller.IsRunning(), c.runs);
         Finish();
-        testing::internal::GetCapturedStderr();
+        const std::string err = testing::internal::GetCapturedStderr();
         const Lines shown = view.Take();
         EXPECT_EQ(shown.size() > 2 && shown[shown.size() - 3] == "open " + c.opened,
                   !c.opened.empty());
-        if (c.runs && c.opened.empty()) {
-            EXPECT_NE(shown.back().find(dir / "site/missing"), std::string::npos) << shown.back();
-        }
-        if (!c.runs) {
+        if (c.runs) continue;
+        if (c.paths.size() == 1 && !c.paths.front().empty()) {
+            // A path where nothing is found gets its reason without a run.
+            EXPECT_EQ(shown,
+                      (Lines{kFailed, "reason フォルダ「missing」を開けません（見つかりません）"}));
+            EXPECT_EQ(err, "zelkat: フォルダ「" + (dir / "site/missing") +
+                               "」を開けません（見つかりません）\n");
+        } else {
             EXPECT_EQ(shown, Lines{});
         }
     }
+}
+
+TEST_F(WindowControllerTest, AFolderFromAnotherStartIsTakenAsADrop) {
+    HeldRun held;
+    controller.WatchRunsWith(&held);
+    controller.TakeFolderFromAnotherStart(dir / "site");
+    EXPECT_TRUE(controller.IsRunning());
+    EXPECT_FALSE(controller.ExitWhenDone());  // ends like a run the window started
+    controller.TakeFolderFromAnotherStart(dir / "empty");
+    controller.TakeFolderFromAnotherStart("");  // only raised: nothing more
+    view.HandlePosted();
+    EXPECT_EQ(view.Take(), (Lines{kReading, "running", kBusy}));
+    held.Open();
+    Finish();
+    EXPECT_EQ(view.Take().back(), "finished written");
+    EXPECT_TRUE(ReadWholeFile(dir / "site/zel_index.html").size() > 0);
+}
+
+TEST_F(WindowControllerTest, AFolderIsNotOpenedWhereOnlyThisProgramWouldOpenIt) {
+    // The desktop's program for folders is this one, or there is none: the
+    // page is written, the folder is not opened, and the window says so.
+    view.foldersOpen = false;
+    controller.Drop({dir / "site"});
+    Finish();
+    const Lines shown = view.Take();
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(
+        Lines(shown.end() - 5, shown.end()),
+        (Lines{kDone, "not opened " + (dir / "site"),
+               "reason フォルダを開くプログラムが設定されていないため、フォルダは開きませんでした",
+               "idle", "finished written"}));
+    // The next run starts without it; a command-line run still ends by itself.
+    view.foldersOpen = true;
+    controller.Drop({dir / "site"});
+    EXPECT_EQ(view.wholeReason, "");
+    Finish();
+    NotingView programView;
+    programView.foldersOpen = false;
+    WindowController program(programView);
+    programView.controller = &program;
+    EXPECT_TRUE(program.StartFromArgument(dir / "site"));
+    programView.HandleUntil([&program] { return !program.IsRunning(); });
+    EXPECT_EQ(programView.Take().back(), "end program 0");
 }
 
 TEST_F(WindowControllerTest, DuringARunADropShowsTheBusyMessageTheMenuWaitsAndStopWaits) {
@@ -339,27 +390,50 @@ TEST_F(WindowControllerTest, TheChooseCommandAsksForAFolder) {
     EXPECT_EQ(controller.ProgramExitStatus(7), 7);  // not a command-line run
 }
 
-TEST_F(WindowControllerTest, ARunFromTheArgumentEndsTheProgramWithItsOutcome) {
-    for (const std::string& argument : {dir / "site/page.html", dir / "empty"}) {
-        const bool written = argument == dir / "site/page.html";
+TEST_F(WindowControllerTest, ARunFromTheArgumentEndsTheProgramUnlessItFailed) {
+    // A page: the program ends with 0. No page: the window stays with the
+    // failure and its reason, and the program ends with 1 once it is closed,
+    // also after a later run from the window that wrote its page.
+    const struct {
+        std::string argument;
+        bool runs;
+        Lines end;
+    } cases[] = {
+        {dir / "site/page.html", true, {"idle", "finished written", "end program 0"}},
+        {dir / "empty",
+         true,
+         {kFailed, "reason フォルダ「empty」に目次にするファイルがありません", "idle",
+          "finished failed: folder " + (dir / "empty") + " is empty: no page written"}},
+        {dir / "none", false, {kFailed, "reason フォルダ「none」を開けません（見つかりません）"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument);
+        const bool written = c.end.back() == "end program 0";
         NotingView programView;
         WindowController program(programView);
         programView.controller = &program;
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(program.StartFromArgument(argument));
+        EXPECT_EQ(program.StartFromArgument(c.argument), c.runs);
         EXPECT_TRUE(program.ExitWhenDone());
         programView.HandleUntil([&program] { return !program.IsRunning(); });
-        testing::internal::GetCapturedStderr();
-        EXPECT_EQ(programView.Take().back(), written ? "end program 0" : "end program 1");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const Lines shown = programView.Take();
+        ASSERT_GE(shown.size(), c.end.size());
+        EXPECT_EQ(Lines(shown.end() - c.end.size(), shown.end()), c.end);
+        EXPECT_EQ(err.empty(), written) << err;
         EXPECT_EQ(program.ProgramExitStatus(7), written ? 0 : 1);
+        if (written) continue;
+        program.Drop({dir / "site"});
+        programView.HandleUntil([&program] { return !program.IsRunning(); });
+        EXPECT_EQ(programView.Take().back(), "finished written");  // and the window stays
+        EXPECT_EQ(program.ProgramExitStatus(7), 1);
     }
-    for (const std::string& argument : {dir / "none", std::string()}) {
-        NotingView idleView;
-        WindowController idle(idleView);
-        EXPECT_FALSE(idle.StartFromArgument(argument));
-        EXPECT_FALSE(idle.IsRunning());
-        EXPECT_EQ(idleView.Take(), Lines{});
-    }
+    NotingView idleView;
+    WindowController idle(idleView);
+    EXPECT_FALSE(idle.StartFromArgument(""));
+    EXPECT_FALSE(idle.IsRunning());
+    EXPECT_EQ(idleView.Take(), Lines{});
+    EXPECT_EQ(idle.ProgramExitStatus(7), 7);
 }
 
 TEST_F(WindowControllerTest, TheMenuCommandsReachTheWindow) {

@@ -14,6 +14,7 @@
 #include "platform/SingleInstance.h"
 #include "support/PostedCalls.h"
 #include "support/TestSupport.h"
+#include "window/SingleCopy.h"
 #include "window/WindowController.h"
 #include "window/WindowView.h"
 
@@ -75,6 +76,19 @@ class FakeToolkit : public WindowToolkit, public WindowView {
         window.reset();
     }
     int StopSignal() const override { return stopSignal; }
+    bool HandOver(const std::string&, const std::string& message) override {
+        handedOver.push_back(message);
+        return runningCopyTakes;
+    }
+    void TakeHandOvers(const std::string&, std::function<bool(const std::string&)> taker) override {
+        steps.push_back("take hand-overs");
+        arrived = std::move(taker);
+    }
+    void RaiseMainWindow() override { steps.push_back("raise"); }
+
+    bool runningCopyTakes = false;        ///< the running copy takes what is handed over
+    std::vector<std::string> handedOver;  ///< what this start handed over
+    std::function<bool(const std::string&)> arrived;  ///< where later starts' messages go
 
     // The view: a run's posted calls are carried out as events are handled,
     // a progress pause ends as soon as nothing else waits.
@@ -85,7 +99,7 @@ class FakeToolkit : public WindowToolkit, public WindowView {
     void EnableCommand(WindowForm::Command, bool) override {}
     void EnableControl(WindowForm::Control, bool) override {}
     std::string AskForFolder(const std::string&) override { return {}; }
-    void OpenFolder(const std::string&) override {}
+    bool OpenFolder(const std::string&) override { return true; }
     bool AskForSettings(ContentsSettings&) override { return true; }  // accepted as they are
     void ShowVersionWindow() override {}
     void Close() override {}
@@ -115,7 +129,53 @@ TEST(WindowSessionTest, ASecondCopyIsRefused) {
         EXPECT_EQ(RunWindowSession(toolkit, "", CopyName()), c.second) << c.first;
         EXPECT_EQ(toolkit.messages, std::vector<std::string>{kSecondCopy});
         EXPECT_EQ(toolkit.steps, Steps{});
+        EXPECT_EQ(toolkit.handedOver.size(), 1u);  // tried first
     }
+}
+
+// A second start hands its folder, made absolute, to the running copy: when
+// taken, it ends with 0 and says nothing; the running copy comes to the
+// front and takes the folder as a drop, and nothing else.
+TEST(WindowSessionTest, ASecondStartHandsItsFolderToTheRunningCopy) {
+    TempDir dir;
+    dir.WriteFile("site/page.html", "<title>T</title>");
+    {
+        SingleInstance running;
+        ASSERT_TRUE(running.Acquire(CopyName()).Is(SingleInstance::Claim::Owned));
+        FakeToolkit second;
+        second.runningCopyTakes = true;
+        EXPECT_EQ(RunWindowSession(second, dir / "site/page.html", CopyName()), 0);
+        EXPECT_EQ(second.messages, std::vector<std::string>{});
+        EXPECT_EQ(second.steps, Steps{});
+        ASSERT_EQ(second.handedOver.size(), 1u);
+
+        FakeToolkit first;
+        bool folderTaken = false;
+        first.loop = [&] {
+            EXPECT_FALSE(first.arrived("not a hand-over"));
+            EXPECT_FALSE(first.arrived(second.handedOver.front() + std::string(1, '\0')));
+            EXPECT_FALSE(first.window->IsRunning());
+            folderTaken = first.arrived(second.handedOver.front());
+            EXPECT_TRUE(first.window->IsRunning());
+            first.HandleEventsUntil([&first] { return !first.window->IsRunning(); });
+            return 7;
+        };
+        running.Release();
+        EXPECT_EQ(RunWindowSession(first, "", CopyName()), 7);  // a window run: the loop's
+        EXPECT_TRUE(folderTaken);
+        EXPECT_EQ(first.steps, (Steps{"make", "take hand-overs", "loop", "raise", "destroy"}));
+        EXPECT_FALSE(ReadWholeFile(dir / "site/zel_index.html").empty());
+    }
+    // Without a folder only the running copy's window comes to the front.
+    SingleInstance running;
+    ASSERT_TRUE(running.Acquire(CopyName()).Is(SingleInstance::Claim::Owned));
+    FakeToolkit second;
+    second.runningCopyTakes = true;
+    EXPECT_EQ(RunWindowSession(second, "", CopyName()), 0);
+    std::string folder = "not cleared";
+    ASSERT_EQ(second.handedOver.size(), 1u);
+    EXPECT_TRUE(HandOver::FolderIn(second.handedOver.front(), folder));
+    EXPECT_EQ(folder, "");
 }
 
 TEST(WindowSessionTest, AWindowThatCannotBeMadeEndsTheProgram) {
@@ -142,12 +202,15 @@ TEST(WindowSessionTest, TheExitStatus) {
         int status;
         Steps steps;
     } cases[] = {
-        {"", 0, 7, {"make", "loop", "destroy"}},
-        {dir / "missing", 0, 7, {"make", "loop", "destroy"}},
-        {dir / "site", 0, 0, {"make", "loop", "destroy"}},
-        {dir / "blocked", 0, 1, {"make", "loop", "destroy"}},
-        {"", 15, 143, {"make", "loop", "destroy"}},
-        {dir / "site", 2, 130, {"make", "loop", "close", "destroy"}},
+        {"", 0, 7, {"make", "take hand-overs", "loop", "destroy"}},
+        {dir / "missing",
+         0,
+         1,
+         {"make", "take hand-overs", "loop", "destroy"}},  // says why, as a failed run
+        {dir / "site", 0, 0, {"make", "take hand-overs", "loop", "destroy"}},
+        {dir / "blocked", 0, 1, {"make", "take hand-overs", "loop", "destroy"}},
+        {"", 15, 143, {"make", "take hand-overs", "loop", "destroy"}},
+        {dir / "site", 2, 130, {"make", "take hand-overs", "loop", "close", "destroy"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument + " signal " + std::to_string(c.stopSignal));
