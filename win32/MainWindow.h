@@ -113,5 +113,6 @@ class MainWindow : private WindowView {
     UINT dpi = 96;  ///< of the monitor the window is on
     HBRUSH separatorBrush = nullptr;
 
+    ULONGLONG nameChangedAt = 0;  ///< when the status label's name last changed; 0 for never
     int requestedExitStatus = 0;
 };
