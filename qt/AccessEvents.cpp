@@ -1,11 +1,24 @@
 #include "qt/AccessEvents.h"
 
+#include <QAccessibleWidget>
+#include <QLabel>
+
 namespace {
 
 std::function<void(QAccessibleEvent&)>& Watcher() {
     static std::function<void(QAccessibleEvent&)> watcher;
     return watcher;
 }
+
+class LabelWithRole : public QAccessibleWidget {
+  public:
+    LabelWithRole(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
+    QString text(QAccessible::Text which) const override {
+        const QString own = QAccessibleWidget::text(which);
+        if (which != QAccessible::Name || !own.isEmpty()) return own;
+        return static_cast<const QLabel*>(widget())->text();
+    }
+};
 
 }  // namespace
 
@@ -16,4 +29,8 @@ void SendAccessEvent(QAccessibleEvent& event) {
 
 void WatchAccessEventsWith(std::function<void(QAccessibleEvent&)> watcher) {
     Watcher() = std::move(watcher);
+}
+
+void ShowLabelAs(QLabel* label, QAccessible::Role role) {
+    QAccessible::registerAccessibleInterface(new LabelWithRole(label, role));
 }

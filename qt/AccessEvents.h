@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <functional>
 
+class QLabel;
+
 /// Tells assistive technology of `event` (QAccessible::updateAccessibility,
 /// which does nothing while none listens), and a test's watcher first.
 void SendAccessEvent(QAccessibleEvent& event);
@@ -11,3 +13,7 @@ void SendAccessEvent(QAccessibleEvent& event);
 /// assistive technology (a platform without any, such as offscreen, drops
 /// Qt's events before any handler); an empty one stops.
 void WatchAccessEventsWith(std::function<void(QAccessibleEvent&)> watcher);
+
+/// Assistive technology sees `label` as a control of `role` (a notification,
+/// a link), called by its name, else by what it shows.
+void ShowLabelAs(QLabel* label, QAccessible::Role role);

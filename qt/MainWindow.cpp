@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -42,21 +41,9 @@ void AnnounceNewName(QLabel* label) {
 // technology while a run goes on: its text changes far more often.
 constexpr qint64 kNameChangeMilliseconds = 400;
 
-// The labels that say how a run ended, for assistive technology: a
-// notification, called by what it shows, that screen readers speak when it
-// shows (Orca does, where it ignores the name changes of a label without focus).
-class NotificationLabel : public QAccessibleWidget {
-  public:
-    explicit NotificationLabel(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::Notification) {}
-    QString text(QAccessible::Text which) const override {
-        const QString own = QAccessibleWidget::text(which);
-        if (which != QAccessible::Name || !own.isEmpty()) return own;
-        return static_cast<const QLabel*>(widget())->text();
-    }
-};
-
-// The end of a run is spoken: the label shows anew, and alerts.
+// The end of a run is spoken: the label, a notification for assistive
+// technology, shows anew (what Orca speaks of a notification, where it
+// ignores the name changes of a label without focus), and alerts.
 void AnnounceEnd(QLabel* label) {
     if (!label->isVisible()) return;
     QAccessibleEvent shown(label, QAccessible::ObjectShow);
@@ -76,8 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
     setFont(JapaneseFont(WindowForm::kFontPixels));
     BuildMenu();
     BuildForm();
-    for (QLabel* label : {statusLabel, reasonLabel})
-        QAccessible::registerAccessibleInterface(new NotificationLabel(label));
+    for (QLabel* label : {statusLabel, reasonLabel}) ShowLabelAs(label, QAccessible::Notification);
     setAcceptDrops(true);
     progressPause = new QTimer(this);
     progressPause->setSingleShot(true);

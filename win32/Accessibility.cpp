@@ -39,6 +39,17 @@ void MakeLiveRegion(HWND control) {
     });
 }
 
+void AnnounceAsLink(HWND control) {
+    WithPropertyServices([control](IAccPropServices& properties) {
+        VARIANT link;
+        VariantInit(&link);
+        link.vt = VT_I4;
+        link.lVal = ROLE_SYSTEM_LINK;
+        properties.SetHwndProp(control, static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF,
+                               PROPID_ACC_ROLE, link);
+    });
+}
+
 void NameForAssistiveTechnology(HWND control, const std::wstring& name,
                                 const std::wstring& description) {
     WithPropertyServices([&](IAccPropServices& properties) {

@@ -251,6 +251,7 @@ void MainWindowAccessTest::everyControlHasANameAndADescription() {
     DesktopServices::SetUrlOpener([&](const QUrl& url) { opened << url; });
     auto* link = version.findChild<QLabel*>("homepageLink");
     QVERIFY(link->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(QAccessible::queryAccessibleInterface(link)->role(), QAccessible::Link);
     link->setFocus();
     QTRY_VERIFY(link->hasFocus());
     QTest::keyClick(link, Qt::Key_Return);
