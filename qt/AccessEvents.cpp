@@ -34,3 +34,10 @@ void WatchAccessEventsWith(std::function<void(QAccessibleEvent&)> watcher) {
 void ShowLabelAs(QLabel* label, QAccessible::Role role) {
     QAccessible::registerAccessibleInterface(new LabelWithRole(label, role));
 }
+
+void RenameForAssistiveTechnology(QWidget* widget, const QString& name) {
+    if (widget->accessibleName() == name) return;
+    widget->setAccessibleName(name);
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    if (Watcher()) Watcher()(event);
+}

@@ -4,6 +4,7 @@
 #include <functional>
 
 class QLabel;
+class QWidget;
 
 /// Tells assistive technology of `event` (QAccessible::updateAccessibility,
 /// which does nothing while none listens), and a test's watcher first.
@@ -13,6 +14,10 @@ void SendAccessEvent(QAccessibleEvent& event);
 /// assistive technology (a platform without any, such as offscreen, drops
 /// Qt's events before any handler); an empty one stops.
 void WatchAccessEventsWith(std::function<void(QAccessibleEvent&)> watcher);
+
+/// Gives `widget` the name `name` for assistive technology, which Qt
+/// announces as a name change (that a test's watcher hears too).
+void RenameForAssistiveTechnology(QWidget* widget, const QString& name);
 
 /// Assistive technology sees `label` as a control of `role` (a notification,
 /// a link), called by its name, else by what it shows.

@@ -38,7 +38,8 @@ void AnnounceNewName(QLabel* label) {
 }
 
 // At most this often the status label's name changes for assistive
-// technology while a run goes on: its text changes far more often.
+// technology while a run goes on: its text changes far more often, and a
+// screen reader flooded with changes drops them, the end's included.
 constexpr qint64 kNameChangeMilliseconds = 400;
 
 // The end of a run is spoken: the label, a notification for assistive
@@ -86,8 +87,10 @@ void MainWindow::ShowStatus(const std::string& utf8) {
     // Progress comes paced by the run's hand-over, so every text shows at once.
     const QString text = QString::fromStdString(utf8);
     statusLabel->setText(text);
+    // The label's own name, not its text, is what assistive technology
+    // hears, so that a label's change of text is not announced each time.
     if (!nameChanged.isValid() || nameChanged.elapsed() >= kNameChangeMilliseconds) {
-        AnnounceNewName(statusLabel);
+        RenameForAssistiveTechnology(statusLabel, text);
         nameChanged.start();
     }
     emit StatusTextShown(text);
@@ -133,7 +136,7 @@ void MainWindow::OpenFolder(const std::string& folder) {
 }
 
 void MainWindow::ReportRunFinished(const Result<RunOutcome>& result) {
-    AnnounceNewName(statusLabel);
+    RenameForAssistiveTechnology(statusLabel, statusLabel->text());
     nameChanged.invalidate();  // the next run's first text is announced at once
     AnnounceEnd(statusLabel);
     AnnounceEnd(reasonLabel);
