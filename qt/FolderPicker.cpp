@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -45,10 +49,35 @@ void ShowPromptAboveFolders(QFileDialog& dialog, const QString& prompt) {
     grid->addWidget(label, 0, 0, 1, columns);
 }
 
+// The folder chosen last in this program, for the next picker to open at.
+QString& LastChosen() {
+    static QString folder;
+    return folder;
+}
+
+// Where a picker opens: the folder chosen last while it is there, else the home folder.
+QString StartFolder() {
+    if (!LastChosen().isEmpty() && QFileInfo(LastChosen()).isDir()) return LastChosen();
+    return QDir::homePath();
+}
+
+// Keeps `dialog` on the screen it shows on, smaller than it would be if need be.
+void FitOnScreen(QFileDialog& dialog, QWidget* owner) {
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Room for the frame around the dialog, which the system adds.
+    const QRect room = screen->availableGeometry().adjusted(0, 0, -16, -48);
+    dialog.setMinimumSize(std::min(dialog.minimumSizeHint().width(), room.width()),
+                          std::min(dialog.minimumSizeHint().height(), room.height()));
+    const QSize size = dialog.sizeHint().boundedTo(room.size());
+    dialog.resize(size);
+    dialog.move(room.x() + (room.width() - size.width()) / 2,
+                room.y() + (room.height() - size.height()) / 2);
+}
+
 }  // namespace
 
-FolderPicker::FolderPicker()
-    : prompt(QStringLiteral("フォルダを選択してください。")), initialFolder(QStringLiteral("/")) {}
+FolderPicker::FolderPicker() : prompt(QStringLiteral("フォルダを選択してください。")) {}
 
 void FolderPicker::SetPrompt(const QString& text) { prompt = text; }
 
@@ -60,7 +89,7 @@ std::string FolderPicker::Choose(QWidget* owner) {
         NextAnswer() = nullptr;
         return answer(prompt);
     }
-    QFileDialog dialog(owner, prompt, initialFolder);
+    QFileDialog dialog(owner, prompt, StartFolder());
     dialog.setObjectName(QStringLiteral("folderPicker"));
     // Our own dialog rather than the desktop's: it looks the same everywhere
     // and tests can drive it.
@@ -71,9 +100,11 @@ std::string FolderPicker::Choose(QWidget* owner) {
     // A folder picker: no creating, renaming or deleting files from it.
     dialog.setOption(QFileDialog::ReadOnly, true);
     ShowPromptAboveFolders(dialog, prompt);
+    FitOnScreen(dialog, owner);
 
     if (dialog.exec() != QDialog::Accepted) return std::string();
     const QStringList chosen = dialog.selectedFiles();
     if (chosen.isEmpty()) return std::string();
-    return QFile::encodeName(QDir::cleanPath(chosen.first())).toStdString();
+    LastChosen() = QDir::cleanPath(chosen.first());
+    return QFile::encodeName(LastChosen()).toStdString();
 }

@@ -6,8 +6,9 @@
 
 class QWidget;
 
-/// The folder picker: a modal dialog with a prompt, opening at the root of
-/// the file system, that lets the user choose one folder.
+/// The folder picker: a modal dialog with a prompt, opening at the folder
+/// chosen last (else the home folder) and fitting the screen, that lets the
+/// user choose one folder.
 class FolderPicker {
   public:
     FolderPicker();
@@ -28,5 +29,4 @@ class FolderPicker {
 
   private:
     QString prompt;
-    QString initialFolder;
 };

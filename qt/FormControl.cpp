@@ -59,9 +59,12 @@ QWidget* MakeControl(const FormTable::Row& row, QWidget* parent, QPoint origin) 
     QWidget* control = MakeWidget(row, parent);
     control->setObjectName(QString::fromLatin1(row.name));
     if (*row.toolTip) control->setToolTip(QString::fromUtf8(row.toolTip));
-    // Without a name of its own, a control is called by its text (a label
-    // by what it shows, a box by its label).
-    if (*row.accessibleName) control->setAccessibleName(QString::fromUtf8(row.accessibleName));
+    // Without a name of its own, a control is called by its text without
+    // the mnemonic (a box by its label).
+    if (*row.accessibleName)
+        control->setAccessibleName(QString::fromUtf8(row.accessibleName));
+    else if (FormTable::Mnemonic(row.text))
+        control->setAccessibleName(QString::fromStdString(FormTable::WithoutMnemonic(row.text)));
     if (*row.accessibleDescription)
         control->setAccessibleDescription(QString::fromUtf8(row.accessibleDescription));
     if (row.tabStop && !(control->focusPolicy() & Qt::TabFocus)) {

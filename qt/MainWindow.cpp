@@ -14,9 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTimer>
 
+#include "qt/AccessEvents.h"
 #include "qt/DesktopServices.h"
 #include "qt/FolderPicker.h"
 #include "qt/JapaneseFont.h"
@@ -31,9 +33,24 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A label is called by what it shows: a screen reader reads out its new text.
 void AnnounceNewName(QLabel* label) {
-    if (!QAccessible::isActive()) return;
     QAccessibleEvent event(label, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&event);
+    SendAccessEvent(event);
+}
+
+// At most this often the status label's name changes for assistive
+// technology while a run goes on: its text changes far more often, and a
+// screen reader flooded with changes drops them, the end's included.
+constexpr qint64 kNameChangeMilliseconds = 400;
+
+// The end of a run is spoken: the label, a notification for assistive
+// technology, shows anew (what Orca speaks of a notification, where it
+// ignores the name changes of a label without focus), and alerts.
+void AnnounceEnd(QLabel* label) {
+    if (!label->isVisible()) return;
+    QAccessibleEvent shown(label, QAccessible::ObjectShow);
+    SendAccessEvent(shown);
+    QAccessibleEvent alert(label, QAccessible::Alert);
+    SendAccessEvent(alert);
 }
 
 }  // namespace
@@ -47,6 +64,7 @@ MainWindow::MainWindow(QWidget* parent)
     setFont(JapaneseFont(WindowForm::kFontPixels));
     BuildMenu();
     BuildForm();
+    for (QLabel* label : {statusLabel, reasonLabel}) ShowLabelAs(label, QAccessible::Notification);
     setAcceptDrops(true);
     progressPause = new QTimer(this);
     progressPause->setSingleShot(true);
@@ -69,7 +87,12 @@ void MainWindow::ShowStatus(const std::string& utf8) {
     // Progress comes paced by the run's hand-over, so every text shows at once.
     const QString text = QString::fromStdString(utf8);
     statusLabel->setText(text);
-    AnnounceNewName(statusLabel);
+    // The label's own name, not its text, is what assistive technology
+    // hears, so that a label's change of text is not announced each time.
+    if (!nameChanged.isValid() || nameChanged.elapsed() >= kNameChangeMilliseconds) {
+        RenameForAssistiveTechnology(statusLabel, text);
+        nameChanged.start();
+    }
     emit StatusTextShown(text);
 }
 
@@ -113,6 +136,10 @@ bool MainWindow::OpenFolder(const std::string& folder) {
 }
 
 void MainWindow::ReportRunFinished(const Result<RunOutcome>& result) {
+    RenameForAssistiveTechnology(statusLabel, statusLabel->text());
+    nameChanged.invalidate();  // the next run's first text is announced at once
+    AnnounceEnd(statusLabel);
+    AnnounceEnd(reasonLabel);
     emit RunFinished(result.Is(RunOutcome::PageWritten));
 }
 
@@ -172,6 +199,15 @@ void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (placedOnScreen) return;
     placedOnScreen = true;
+    // The first control has the focus, shown as the keyboard's.
+    for (WindowForm::Control control : WindowForm::TabOrder()) {
+        QWidget* first = ControlWidget(control);
+        const auto* item = qobject_cast<QRadioButton*>(first);
+        if (item && !item->isChecked()) continue;
+        first->setFocus(Qt::TabFocusReason);
+        break;
+    }
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // The form's place, unless part of the window would be off the screen.
     const QRect frame = frameGeometry();
     const QScreen* screen = QGuiApplication::screenAt(frame.topLeft());

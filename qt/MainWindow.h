@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QString>
 #include <deque>
@@ -120,6 +121,7 @@ class MainWindow : public QMainWindow, public WindowView {
     // invisible to it.
     std::mutex postedMutex;
     std::deque<std::function<void()>> posted;
+    QElapsedTimer nameChanged;    ///< since the status label's last name change
     bool placedOnScreen = false;  ///< moved inside the screen at its first showing
     VersionWindow* versionWindow = nullptr;
 

@@ -79,6 +79,8 @@ void MainWindow::BuildForm() {
     statusLabel = static_cast<QLabel*>(ControlWidget(Control::StatusLabel));
     reasonLabel = static_cast<QLabel*>(ControlWidget(Control::ReasonLabel));
     reasonLabel->hide();
+    // Named as it shows at the start; then by the statuses announced.
+    statusLabel->setAccessibleName(statusLabel->text());
     htmlOnlyBox = static_cast<QCheckBox*>(ControlWidget(Control::HtmlOnlyBox));
     separatorEdit = static_cast<QLineEdit*>(ControlWidget(Control::SeparatorEdit));
     DressControls();

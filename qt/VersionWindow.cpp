@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "qt/AccessEvents.h"
 #include "qt/DesktopServices.h"
 #include "qt/FormControl.h"
 #include "qt/JapaneseFont.h"
@@ -161,6 +162,7 @@ void VersionWindow::BuildForm() {
     homepageLink->setContentsMargins(1, 1, 1, 1);
     homepageLink->setMouseTracking(true);
     homepageLink->installEventFilter(this);
+    ShowLabelAs(homepageLink, QAccessible::Link);
 
     // The other controls keep the pointer as it is: their mouse moves must
     // not reach the window's background handler.

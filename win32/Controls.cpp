@@ -1,5 +1,7 @@
 #include "win32/Controls.h"
 
+#include <commctrl.h>
+
 #include <string>
 
 #include "platform/windows/WideText.h"
@@ -62,7 +64,37 @@ std::wstring TextOf(const FormTable::Row& row) {
     return lines;
 }
 
+// A text box hands Tab, Shift+Tab and Escape on to the window, as a dialog's
+// box does, and keeps Enter for a new line.
+LRESULT CALLBACK TextBoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                  DWORD_PTR) {
+    if (message == WM_GETDLGCODE) {
+        LRESULT code = DefSubclassProc(box, message, wParam, lParam);
+        code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+        const MSG* pending = reinterpret_cast<const MSG*>(lParam);
+        if (pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN)
+            code |= DLGC_WANTMESSAGE;
+        return code;
+    }
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(box, TextBoxProcedure, 1);
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
 }  // namespace
+
+void MoveDialogFocus(HWND window, WPARAM wParam, LPARAM lParam) {
+    HWND next = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                               : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+    if (!next) return;
+    SetFocus(next);
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
+void ShowFocusFromTheStart(HWND window) {
+    SendMessageW(window, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL),
+                 0);
+}
 
 HWND MakeControl(HWND parent, const FormTable::Row& row, int id, HFONT font, DWORD style) {
     const DWORD extended = row.kind == ControlKind::TextBox ? WS_EX_CLIENTEDGE : 0;
@@ -73,8 +105,13 @@ HWND MakeControl(HWND parent, const FormTable::Row& row, int id, HFONT font, DWO
                                    GetModuleHandleW(nullptr), nullptr);
     SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (row.checked) SendMessageW(control, BM_SETCHECK, BST_CHECKED, 0);
-    if (*row.accessibleName || *row.accessibleDescription)
-        NameForAssistiveTechnology(control, WideFromUtf8(row.accessibleName),
+    if (row.kind == ControlKind::TextBox) SetWindowSubclass(control, TextBoxProcedure, 1, 0);
+    // Without a name of its own, a control is called by its text without the mnemonic.
+    const std::string name = *row.accessibleName             ? row.accessibleName
+                             : FormTable::Mnemonic(row.text) ? FormTable::WithoutMnemonic(row.text)
+                                                             : std::string();
+    if (!name.empty() || *row.accessibleDescription)
+        NameForAssistiveTechnology(control, WideFromUtf8(name),
                                    WideFromUtf8(row.accessibleDescription));
     return control;
 }

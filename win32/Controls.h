@@ -20,12 +20,28 @@ HWND MakeControl(HWND parent, const FormTable::Row& row, int id, HFONT font, DWO
 void RunModal(HWND owner, HWND& dialog, const bool& open,
               const std::function<bool(const MSG&)>& handledFirst = {});
 
+/// What a dialog's own procedure does with WM_NEXTDLGCTL, which
+/// IsDialogMessage sends for a mnemonic (and some systems for Tab), for a
+/// plain window driven like a dialog: the focus goes to the control named
+/// (`lParam` true) or to the next or previous tab stop, an edit's text
+/// selected as Tab selects it.
+void MoveDialogFocus(HWND window, WPARAM wParam, LPARAM lParam);
+
+/// Shows the focus and the mnemonics' underlines in `window` from the start,
+/// not only once a key has been pressed.
+void ShowFocusFromTheStart(HWND window);
+
 /// The window procedure of a window class whose windows each belong to an
 /// object of `Owner`, handed to CreateWindowExW as the creation parameter:
 /// the object's `window` is set on WM_NCCREATE, and from then on every
-/// message goes to its `Handle`.
+/// message goes to its `Handle`, but WM_NEXTDLGCTL, which MoveDialogFocus
+/// carries out as a dialog would.
 template <typename Owner>
 LRESULT CALLBACK OwnedWindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NEXTDLGCTL) {
+        MoveDialogFocus(hwnd, wParam, lParam);
+        return 0;
+    }
     if (message == WM_NCCREATE) {
         auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam);
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created->lpCreateParams));

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <shobjidl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,14 +26,24 @@ bool WriteDesktopLog(const std::string& line) {
     return true;
 }
 
-// Opens the picker at the computer's root ("C:\" when there is one).
-int CALLBACK OnPickerEvent(HWND picker, UINT message, LPARAM, LPARAM) {
-    if (message == BFFM_INITIALIZED) {
-        wchar_t root[MAX_PATH] = L"C:\\";
-        if (GetWindowsDirectoryW(root, MAX_PATH) >= 3) root[3] = L'\0';
-        SendMessageW(picker, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(root));
-    }
-    return 0;
+// The folder chosen last in this program (UTF-16), for the next picker to open at.
+std::wstring& LastChosen() {
+    static std::wstring folder;
+    return folder;
+}
+
+// Where the picker opens: the folder chosen last while it is there, else the
+// user's home folder.
+std::wstring StartFolder() {
+    const DWORD attributes =
+        LastChosen().empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(LastChosen().c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return LastChosen();
+    std::wstring home;
+    wchar_t* profile = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &profile))) home = profile;
+    CoTaskMemFree(profile);
+    return home;
 }
 
 // The path of this program's file, with the extension `extension`.
@@ -103,21 +114,37 @@ void ShowMessage(HWND owner, const std::string& text) {
 }
 
 std::string AskForFolder(HWND owner, const std::string& prompt) {
-    const std::wstring title = WideFromUtf8(prompt);
-    BROWSEINFOW browse = {};
-    browse.hwndOwner = owner;
-    browse.lpszTitle = title.c_str();
-    // Only folders of the file system can be chosen; the prompt is shown.
-    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
-    browse.lpfn = OnPickerEvent;
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
-    if (!chosen) return std::string();
-    std::wstring path(32768, L'\0');
-    const bool named = SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()),
-                                             GPFIDL_DEFAULT) != FALSE;
-    CoTaskMemFree(chosen);
-    if (!named) return std::string();
-    path.resize(wcslen(path.c_str()));
+    const std::wstring start = StartFolder();
+    if (WriteDesktopLog("pick " + Utf8FromWide(start))) return std::string();
+    // The shell's own folder picker, on the window's single-threaded apartment.
+    const HRESULT joined = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::wstring path;
+    IFileOpenDialog* picker = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_PPV_ARGS(&picker)))) {
+        FILEOPENDIALOGOPTIONS options = 0;
+        picker->GetOptions(&options);
+        // Only folders of the file system can be chosen.
+        picker->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+        picker->SetTitle(WideFromUtf8(prompt).c_str());
+        IShellItem* folder = nullptr;
+        if (!start.empty() &&
+            SUCCEEDED(SHCreateItemFromParsingName(start.c_str(), nullptr, IID_PPV_ARGS(&folder)))) {
+            picker->SetFolder(folder);
+            folder->Release();
+        }
+        IShellItem* chosen = nullptr;
+        if (SUCCEEDED(picker->Show(owner)) && SUCCEEDED(picker->GetResult(&chosen))) {
+            wchar_t* name = nullptr;
+            if (SUCCEEDED(chosen->GetDisplayName(SIGDN_FILESYSPATH, &name))) path = name;
+            CoTaskMemFree(name);
+            chosen->Release();
+        }
+        picker->Release();
+    }
+    if (SUCCEEDED(joined)) CoUninitialize();
+    if (path.empty()) return std::string();
+    LastChosen() = path;
     return Utf8FromWide(path);
 }
 

@@ -15,8 +15,10 @@ namespace Desktop {
 /// button (UTF-8 text).
 void ShowMessage(HWND owner, const std::string& text);
 
-/// The shell's folder picker with `prompt`, opening at the computer's root;
-/// the chosen folder (UTF-8), or empty after a cancel.
+/// The shell's folder picker with `prompt`, opening at the folder chosen
+/// last, else at the user's home folder; the chosen folder (UTF-8), or empty
+/// after a cancel. Logged as "pick START-FOLDER" (and cancelled) under
+/// ZELKAT_DESKTOP_LOG.
 std::string AskForFolder(HWND owner, const std::string& prompt);
 
 /// Opens `folder` in Explorer; false, opening nothing, when the shell's

@@ -61,3 +61,21 @@ SIZE TextExtent(HFONT font, const wchar_t* text) {
     ReleaseDC(nullptr, screen);
     return size;
 }
+
+std::wstring ElideMiddle(HFONT font, const std::wstring& text, int width) {
+    if (TextExtent(font, text.c_str()).cx <= width) return text;
+    // The most characters kept, half from each end, whose text still fits.
+    auto kept = [&text](std::size_t count) {
+        const std::size_t head = count / 2;
+        return text.substr(0, head) + L"…" + text.substr(text.size() - (count - head));
+    };
+    std::size_t fits = 0, fitsNot = text.size();
+    while (fitsNot - fits > 1) {
+        const std::size_t middle = (fits + fitsNot) / 2;
+        if (TextExtent(font, kept(middle).c_str()).cx <= width)
+            fits = middle;
+        else
+            fitsNot = middle;
+    }
+    return kept(fits);
+}

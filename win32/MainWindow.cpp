@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "platform/windows/WideText.h"
+#include "win32/Accessibility.h"
 #include "win32/Controls.h"
 #include "win32/Desktop.h"
 #include "win32/Fonts.h"
@@ -19,6 +20,8 @@ constexpr wchar_t kClassName[] = L"ZelkatMainWindow";
 constexpr UINT kPostedCall = WM_APP + 51;
 // The pause after a progress text.
 constexpr UINT_PTR kProgressPauseTimer = 41;
+// At most this often the status label's name changes while a run goes on.
+constexpr ULONGLONG kNameChangeMilliseconds = 400;
 
 std::wstring Wide(const std::string& utf8) { return WideFromUtf8(utf8); }
 
@@ -66,6 +69,11 @@ bool MainWindow::Create() {
     KeepOnScreen();
     DragAcceptFiles(window, TRUE);
     ShowWindow(window, SW_SHOWNORMAL);
+    // The first control has the focus, shown as the keyboard's.
+    for (int layout = 0; layout < kLayoutCount; ++layout)
+        if (IsChecked(WindowForm::LayoutItem(layout)))
+            SetFocus(ControlHandle(WindowForm::LayoutItem(layout)));
+    ShowFocusFromTheStart(window);
     UpdateWindow(window);
     versionWindow = std::make_unique<VersionWindow>(window);
     return true;
@@ -176,13 +184,25 @@ void MainWindow::ShowStatus(const std::string& text) {
     // Progress comes paced by the run's hand-over, so every text shows at once.
     HWND label = ControlHandle(WindowForm::Control::StatusLabel);
     SetWindowTextW(label, WithWindowsLineBreaks(text).c_str());
-    // A static control's text is its name: the new one is announced.
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
+    // A static control's text is its name: the new one is announced, a few
+    // times a second at most, which is all a listener can follow.
+    const ULONGLONG now = GetTickCount64();
+    if (nameChangedAt == 0 || now - nameChangedAt >= kNameChangeMilliseconds) {
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
+        nameChangedAt = now;
+    }
 }
 
 void MainWindow::ShowReason(const std::string& brief, const std::string& whole) {
     HWND label = ControlHandle(WindowForm::Control::ReasonLabel);
-    SetWindowTextW(label, Wide(brief).c_str());
+    // Two lines at most: a long name gives up its middle, so that the reason
+    // itself stays (the tool tip holds the whole text).
+    RECT room;
+    GetClientRect(label, &room);
+    const int width = room.right - room.left;
+    const std::wstring shown =
+        ElideMiddle(font, Wide(brief), 2 * width - 2 * TextExtent(font, L"x").cx - Scaled(8));
+    SetWindowTextW(label, shown.c_str());
     reasonToolTip = Wide(whole);
     TOOLINFOW tool = {};
     tool.cbSize = sizeof tool;
@@ -236,7 +256,19 @@ void MainWindow::ShowVersionWindow() { versionWindow->ShowModal(); }
 
 void MainWindow::Close() { PostMessageW(window, WM_CLOSE, 0, 0); }
 
-void MainWindow::ReportRunFinished(const Result<RunOutcome>&) {}
+void MainWindow::ReportRunFinished(const Result<RunOutcome>&) {
+    // The end of a run is spoken: the status and the reason below it are
+    // live regions, which narrators read out when they change.
+    nameChangedAt = 0;
+    for (WindowForm::Control control :
+         {WindowForm::Control::StatusLabel, WindowForm::Control::ReasonLabel}) {
+        HWND label = ControlHandle(control);
+        if (!IsWindowVisible(label)) continue;
+        NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, label, OBJID_CLIENT, CHILDID_SELF);
+        NotifyWinEvent(EVENT_OBJECT_LIVEREGIONCHANGED, label, OBJID_CLIENT, CHILDID_SELF);
+        NotifyWinEvent(EVENT_SYSTEM_ALERT, label, OBJID_CLIENT, CHILDID_SELF);
+    }
+}
 
 void MainWindow::EndProgram(int exitStatus) {
     requestedExitStatus = exitStatus;

@@ -120,6 +120,7 @@ class MainWindow : private WindowView {
     UINT dpi = 96;  ///< of the monitor the window is on
     HBRUSH separatorBrush = nullptr;
 
+    ULONGLONG nameChangedAt = 0;  ///< when the status label's name last changed; 0 for never
     int requestedExitStatus = 0;
     std::string handOverName;  ///< the program file name whose hand-overs the window takes
     std::function<bool(const std::string& message)> handOvers;

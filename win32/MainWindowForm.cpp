@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/windows/WideText.h"
+#include "win32/Accessibility.h"
 #include "win32/Controls.h"
 #include "win32/Fonts.h"
 #include "win32/MainWindow.h"
@@ -100,6 +101,7 @@ void MainWindow::BuildControls() {
     HWND reason = ControlHandle(Control::ReasonLabel);
     AddToolTip(toolTips, window, reason, reasonToolTip);
     ShowWindow(reason, SW_HIDE);
+    for (HWND label : {ControlHandle(Control::StatusLabel), reason}) MakeLiveRegion(label);
     // Tab follows the order of the controls among their siblings: the tab
     // stops go last, in the form's order, after the group box, so that its
     // mnemonic leads to its first item.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/windows/WideText.h"
+#include "win32/Accessibility.h"
 #include "win32/Controls.h"
 #include "win32/Fonts.h"
 
@@ -25,8 +26,11 @@ int IdOf(Control control) {
 SettingsWindow::SettingsWindow(HWND ownerWindow, const ContentsSettings& given)
     : owner(ownerWindow), choices(given) {
     RegisterOwnedWindowClass<SettingsWindow>(kClassName);
+    // At the scale of the monitor the main window is on, as the main window.
+    dpi = owner ? GetDpiForWindow(owner) : GetDpiForSystem();
+    if (dpi == 0) dpi = 96;
     font = MakeJapaneseFont({L"ＭＳ Ｐゴシック", L"MS PGothic", L"MS UI Gothic"},
-                            SettingsForm::kFontPixels);
+                            Scaled(SettingsForm::kFontPixels));
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -36,8 +40,8 @@ SettingsWindow::~SettingsWindow() {
 
 bool SettingsWindow::ShowModal() {
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    RECT frame = {0, 0, SettingsForm::kClientWidth, SettingsForm::kClientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, WS_EX_DLGMODALFRAME);
+    RECT frame = {0, 0, Scaled(SettingsForm::kClientWidth), Scaled(SettingsForm::kClientHeight)};
+    AdjustWindowRectExForDpi(&frame, style, FALSE, WS_EX_DLGMODALFRAME, dpi);
     RECT over = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner && IsWindowVisible(owner)) GetWindowRect(owner, &over);
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
@@ -47,6 +51,7 @@ bool SettingsWindow::ShowModal() {
         owner, nullptr, GetModuleHandleW(nullptr), this);
     if (!window) return false;
     BuildControls();
+    ShowFocusFromTheStart(window);
     open = true;
     RunModal(owner, window, open);
     return accepted;
@@ -75,12 +80,33 @@ void SettingsWindow::BuildControls() {
     const std::string patterns = SettingsForm::PatternsText(choices);
     for (Control control : order) {
         // The buttons each start a group, which ends the last items'.
-        const bool button = SettingsForm::SpecOf(control).kind == ControlKind::Button;
-        controls[static_cast<int>(control)] =
-            MakeControl(window, SettingsForm::RowShowing(control, choices, patterns), IdOf(control),
-                        font, button ? WS_GROUP : 0);
+        const FormTable::Row& row = SettingsForm::SpecOf(control);
+        const bool button = row.kind == ControlKind::Button;
+        HWND made = MakeControl(window, SettingsForm::RowShowing(control, choices, patterns),
+                                IdOf(control), font, button ? WS_GROUP : 0);
+        MoveWindow(made, Scaled(row.place.x), Scaled(row.place.y), Scaled(row.place.width),
+                   Scaled(row.place.height), FALSE);
+        controls[static_cast<int>(control)] = made;
     }
+    // The patterns' box is called by its label.
+    NameForAssistiveTechnology(
+        controls[static_cast<int>(Control::ExcludeEdit)],
+        WideFromUtf8(FormTable::WithoutMnemonic(SettingsForm::SpecOf(Control::ExcludeLabel).text)),
+        L"");
+    TabStopOnCheckedItems();
     SetFocus(controls[static_cast<int>(Control::ExcludeEdit)]);
+}
+
+void SettingsWindow::TabStopOnCheckedItems() {
+    // Tab goes to a group's checked item, as in a dialog of the system.
+    for (int index = 0; index < SettingsForm::kControlCount; ++index) {
+        if (SettingsForm::SpecOf(static_cast<Control>(index)).kind != ControlKind::RadioButton)
+            continue;
+        HWND item = controls[index];
+        LONG_PTR style = GetWindowLongPtrW(item, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_TABSTOP);
+        if (IsChecked(static_cast<Control>(index))) style |= WS_TABSTOP;
+        SetWindowLongPtrW(item, GWL_STYLE, style);
+    }
 }
 
 bool SettingsWindow::IsChecked(Control control) const {
@@ -123,6 +149,7 @@ LRESULT SettingsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 open = false;
                 return 0;
             }
+            if (HIWORD(wParam) == BN_CLICKED) TabStopOnCheckedItems();
             break;
         case WM_CLOSE:
             open = false;

@@ -27,12 +27,16 @@ class SettingsWindow : private SettingsForm::Controls {
     friend LRESULT CALLBACK OwnedWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void BuildControls();
+    void TabStopOnCheckedItems();
     void Accept();
+    /// `pixels` of the form as designed (at 96 dpi), at the monitor's scale.
+    int Scaled(int pixels) const { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
     HWND owner;
     HWND window = nullptr;
     HWND controls[SettingsForm::kControlCount] = {};
     HFONT font = nullptr;
+    UINT dpi = 96;  ///< of the monitor the main window is on
     ContentsSettings choices;
     bool open = false;
     bool accepted = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/windows/WideText.h"
+#include "win32/Accessibility.h"
 #include "win32/Controls.h"
 #include "win32/Desktop.h"
 #include "win32/Fonts.h"
@@ -110,6 +111,7 @@ void VersionWindow::ShowModal() {
     dpi = GetDpiForWindow(window);
     MakeFonts();
     CentreOnOwner(BuildControls());
+    ShowFocusFromTheStart(window);
     open = true;
     // Enter on the link opens it (Space clicks it, as any button).
     RunModal(owner, window, open, [this](const MSG& message) {
@@ -163,6 +165,7 @@ SIZE VersionWindow::BuildControls() {
     // whatever lies below moves down by as much. A button that draws itself
     // as a link, so that Tab reaches it.
     homepageLink = handle(Control::HomepageLink);
+    AnnounceAsLink(homepageLink);
     const RECT homepage = Scaled(Place(Control::HomepageLink));
     // The address's line is never broken: the link is at least as wide.
     const SIZE address = TextExtent(linkFont, NoticeAddress().c_str());

@@ -11,4 +11,10 @@ char Mnemonic(const char* text) {
     return caption[at + 2];
 }
 
+std::string WithoutMnemonic(const char* text) {
+    std::string caption = text;
+    if (Mnemonic(text)) caption.erase(caption.rfind("(&"), 4);
+    return caption;
+}
+
 }  // namespace FormTable

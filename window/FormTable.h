@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 /// A window's form as data, the same for every toolkit and every window:
 /// a table of rows, one a control, that each toolkit translates into its
 /// own controls in one place.
@@ -48,5 +50,8 @@ struct Row {
 
 /// The key that goes with Alt for `text`'s mnemonic ("(&F)" gives 'F'); 0 for none.
 char Mnemonic(const char* text);
+
+/// `text` as assistive technology reads it: without its mnemonic's "(&X)".
+std::string WithoutMnemonic(const char* text);
 
 }  // namespace FormTable

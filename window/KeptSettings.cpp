@@ -5,6 +5,7 @@
 #include "contents/ChoiceNames.h"
 #include "platform/Paths.h"
 #include "platform/SettingsStore.h"
+#include "window/SettingsForm.h"
 
 namespace {
 
@@ -42,8 +43,29 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// What the settings window calls the choice kept under `name`.
+std::string WindowWords(const std::string& name) {
+    using SettingsForm::Control;
+    const struct {
+        const char* name;
+        Control control;
+    } words[] = {
+        {kNoHidden, Control::HiddenBox},
+        {kOrder, Control::OrderGroup},
+        {kFoldersFirst, Control::FoldersFirstBox},
+        {kCharset, Control::CharsetGroup},
+        {kPage, Control::PageGroup},
+        {kStrict, Control::StrictBox},
+    };
+    for (const auto& word : words)
+        if (name == word.name)
+            return FormTable::WithoutMnemonic(SettingsForm::SpecOf(word.control).text);
+    return "除外する名前";
+}
+
 std::string UnreadableValue(const std::string& name, const std::string& value) {
-    return "設定 " + name + " の値「" + value + "」は読めません。既定の値を使います。";
+    return "設定「" + WindowWords(name) + "」の値「" + value +
+           "」は読めません。既定の値を使います。";
 }
 
 // Reads the value of `name` into `choice` when it names one of `choices`.
@@ -62,10 +84,15 @@ void ReadChoice(const std::map<std::string, std::string>& values, const char* na
 std::vector<std::string> LoadKeptSettings(SettingsStore& store, ContentsSettings& settings) {
     std::map<std::string, std::string> values;
     const Status read = store.ReadAll(values);
-    if (!read.Is(Success::Done)) {
-        return {"設定を読み込めませんでした。既定の設定を使います。\n" + read.error.text};
-    }
     std::vector<std::string> problems;
+    // What could be read of a damaged store still holds.
+    if (!read.Is(Success::Done)) {
+        problems.push_back(values.empty() ? "設定を読み込めませんでした。既定の設定を使います。\n" +
+                                                read.error.text
+                                          : "設定の一部を読み込めませんでした。読めなかった設定は"
+                                            "既定の値を使います。\n" +
+                                                read.error.text);
+    }
     ReadChoice(values, kNoHidden, kFlagNames, settings.leaveOutHidden, problems);
     ReadChoice(values, kFoldersFirst, kFlagNames, settings.order.foldersFirst, problems);
     ReadChoice(values, kOrder, kNameSortNames, settings.order.names, problems);

@@ -13,8 +13,9 @@ class SettingsStore;
 
 /// Reads the kept choices into `settings`, over its defaults. A choice that
 /// cannot be read, or reads as no choice there is, keeps its default, and
-/// the returned messages (Japanese, one per fault) say so; none when all is
-/// well.
+/// the returned messages (Japanese, one per fault, naming each choice as the
+/// settings window does) say so; none when all is well. Of a store that is
+/// damaged, every choice that could be read still holds.
 std::vector<std::string> LoadKeptSettings(SettingsStore& store, ContentsSettings& settings);
 
 /// Keeps the choices of `settings`. An empty text when they were kept, else

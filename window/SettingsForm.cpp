@@ -13,8 +13,8 @@ constexpr int kOrder = static_cast<int>(Control::OrderGroup);
 constexpr int kCharset = static_cast<int>(Control::CharsetGroup);
 constexpr int kPage = static_cast<int>(Control::PageGroup);
 
-// In the order of Control. None has a name or a description of its own:
-// each is called by its text, the patterns' box by its label.
+// In the order of Control. Each is called by its text without the
+// mnemonic, the patterns' box by its label; a group's items say their group.
 // clang-format off
 constexpr FormTable::Row kRows[kControlCount] = {
     // kind, name, text, place, tab stop, group
@@ -22,19 +22,19 @@ constexpr FormTable::Row kRows[kControlCount] = {
     {ControlKind::TextBox, "excludeEdit", "", {8, 26, 304, 72}, true},
     {ControlKind::CheckBox, "hiddenBox", "隠しファイル・フォルダを除外する(&H)", {8, 104, 304, 18}, true},
     {ControlKind::GroupBox, "orderGroup", "並び順", {8, 128, 304, 64}},
-    {ControlKind::RadioButton, "ntfsOrderItem", "NTFSの順(&N)", {16, 146, 288, 18}, true, kOrder},
-    {ControlKind::RadioButton, "naturalOrderItem", "数字を数の大きさで並べる(&A)", {16, 166, 288, 18}, false, kOrder},
+    {ControlKind::RadioButton, "ntfsOrderItem", "NTFSの順(&N)", {16, 146, 288, 18}, true, kOrder, "", "並び順"},
+    {ControlKind::RadioButton, "naturalOrderItem", "数字を数の大きさで並べる(&A)", {16, 166, 288, 18}, false, kOrder, "", "並び順"},
     {ControlKind::CheckBox, "foldersFirstBox", "フォルダを先に並べる(&F)", {8, 198, 304, 18}, true},
     {ControlKind::GroupBox, "charsetGroup", "文字コード", {8, 222, 148, 64}},
-    {ControlKind::RadioButton, "shiftJisItem", "Shift_JIS(&S)", {16, 240, 132, 18}, true, kCharset},
-    {ControlKind::RadioButton, "utf8Item", "UTF-8(&U)", {16, 260, 132, 18}, false, kCharset},
+    {ControlKind::RadioButton, "shiftJisItem", "Shift_JIS(&S)", {16, 240, 132, 18}, true, kCharset, "", "文字コード"},
+    {ControlKind::RadioButton, "utf8Item", "UTF-8(&U)", {16, 260, 132, 18}, false, kCharset, "", "文字コード"},
     {ControlKind::GroupBox, "pageGroup", "ページの形式", {164, 222, 148, 64}},
-    {ControlKind::RadioButton, "classicItem", "従来の形式(&C)", {172, 240, 132, 18}, true, kPage},
-    {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, false, kPage},
+    {ControlKind::RadioButton, "classicItem", "従来の形式(&C)", {172, 240, 132, 18}, true, kPage, "", "ページの形式"},
+    {ControlKind::RadioButton, "modernItem", "HTML5(&5)", {172, 260, 132, 18}, false, kPage, "", "ページの形式"},
     {ControlKind::CheckBox, "strictBox", "読めないものがあれば目次を作らない(&R)", {8, 292, 304, 18}, true},
     // ... names, tool tip, what a run disables, checked, the default button
-    {ControlKind::Button, "okButton", "OK", {152, 308, 76, 24}, true, kNoGroup, "", "", "", false, false, true},
-    {ControlKind::Button, "cancelButton", "キャンセル", {236, 308, 76, 24}, true},
+    {ControlKind::Button, "okButton", "OK", {152, 316, 76, 24}, true, kNoGroup, "", "", "", false, false, true},
+    {ControlKind::Button, "cancelButton", "キャンセル", {236, 316, 76, 24}, true},
 };
 // clang-format on
 
@@ -48,9 +48,10 @@ std::string BadPatternMessage(const std::string& pattern) {
 const FormTable::Row& SpecOf(Control control) { return kRows[static_cast<int>(control)]; }
 
 std::vector<Control> TabOrder() {
-    return {Control::ExcludeEdit,     Control::HiddenBox,    Control::NtfsOrderItem,
-            Control::FoldersFirstBox, Control::ShiftJisItem, Control::ClassicItem,
-            Control::StrictBox,       Control::OkButton,     Control::CancelButton};
+    return {Control::ExcludeEdit,      Control::HiddenBox,       Control::NtfsOrderItem,
+            Control::NaturalOrderItem, Control::FoldersFirstBox, Control::ShiftJisItem,
+            Control::Utf8Item,         Control::ClassicItem,     Control::ModernItem,
+            Control::StrictBox,        Control::OkButton,        Control::CancelButton};
 }
 
 bool CheckedFor(Control control, const ContentsSettings& settings) {

@@ -17,7 +17,7 @@ using FormTable::Rect;
 
 inline const char* const kTitle = "設定";
 inline constexpr int kClientWidth = 320;
-inline constexpr int kClientHeight = 336;
+inline constexpr int kClientHeight = 348;
 /// The height of the form's font, in pixels.
 inline constexpr int kFontPixels = 12;
 
@@ -46,8 +46,8 @@ inline constexpr int kControlCount = static_cast<int>(Control::Count);
 /// The control `control` of the form.
 const FormTable::Row& SpecOf(Control control);
 
-/// The order in which Tab goes through the controls that take the focus
-/// (the items of a group as one stop).
+/// The order of the controls that take the focus: Tab goes through them,
+/// stopping once in a group, at its checked item.
 std::vector<Control> TabOrder();
 
 /// What the form reads of its controls, from the toolkit.

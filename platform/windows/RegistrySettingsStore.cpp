@@ -12,6 +12,20 @@ namespace {
 // The key as an error names it.
 std::string KeyName(const std::wstring& key) { return "HKEY_CURRENT_USER\\" + Utf8FromWide(key); }
 
+// The key cannot be read, for the system's reason `status`.
+Error Unreadable(const std::wstring& key, LSTATUS status) {
+    return PlainError(FailureKind::Other, KeyName(key),
+                      "レジストリ「" + KeyName(key) + "」を読めません（" +
+                          SystemReason(static_cast<int>(status)) + "）");
+}
+
+// The key cannot be written, for the system's reason `status`.
+Error Unwritable(const std::wstring& key, LSTATUS status) {
+    return PlainError(FailureKind::Other, KeyName(key),
+                      "レジストリ「" + KeyName(key) + "」に書き込めません（" +
+                          SystemReason(static_cast<int>(status)) + "）");
+}
+
 }  // namespace
 
 RegistrySettingsStore::RegistrySettingsStore(std::wstring registryKey)
@@ -22,13 +36,11 @@ Status RegistrySettingsStore::ReadAll(std::map<std::string, std::string>& values
     HKEY opened = nullptr;
     LSTATUS status = RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &opened);
     if (status == ERROR_FILE_NOT_FOUND) return Succeeded();  // nothing kept yet
-    if (status != ERROR_SUCCESS)
-        return Failure(SystemError(FailureKind::Other, "cannot read settings", KeyName(key),
-                                   static_cast<int>(status)));
+    if (status != ERROR_SUCCESS) return Failure(Unreadable(key, status));
     DWORD count = 0, longestName = 0, longestData = 0;
     status = RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
                               &longestName, &longestData, nullptr, nullptr);
-    Status result = Succeeded();
+    bool allText = true;
     for (DWORD index = 0; status == ERROR_SUCCESS && index < count; ++index) {
         std::wstring name(longestName + 1, L'\0');
         std::vector<BYTE> data(longestData + sizeof(wchar_t));
@@ -40,10 +52,8 @@ Status RegistrySettingsStore::ReadAll(std::map<std::string, std::string>& values
         if (status != ERROR_SUCCESS) break;
         name.resize(nameLength);
         if (type != REG_SZ) {
-            result = Failure(PlainError(FailureKind::Other, KeyName(key),
-                                        "cannot read settings " + KeyName(key) + ": " +
-                                            Utf8FromWide(name) + " is not a text"));
-            break;
+            allText = false;  // passed over; the other values still hold
+            continue;
         }
         std::wstring text(reinterpret_cast<const wchar_t*>(data.data()),
                           dataSize / sizeof(wchar_t));
@@ -52,19 +62,19 @@ Status RegistrySettingsStore::ReadAll(std::map<std::string, std::string>& values
     }
     RegCloseKey(opened);
     if (status != ERROR_SUCCESS && status != ERROR_NO_MORE_ITEMS)
-        return Failure(SystemError(FailureKind::Other, "cannot read settings", KeyName(key),
-                                   static_cast<int>(status)));
-    if (!result.Is(Success::Done)) values.clear();
-    return result;
+        return Failure(Unreadable(key, status));
+    if (!allText)
+        return Failure(PlainError(
+            FailureKind::Other, KeyName(key),
+            "レジストリ「" + KeyName(key) + "」の値のうち、文字列でないものは読めません"));
+    return Succeeded();
 }
 
 Status RegistrySettingsStore::WriteAll(const std::map<std::string, std::string>& values) {
     HKEY opened = nullptr;
     LSTATUS status = RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_WRITE,
                                      nullptr, &opened, nullptr);
-    if (status != ERROR_SUCCESS)
-        return Failure(SystemError(FailureKind::Other, "cannot keep settings", KeyName(key),
-                                   static_cast<int>(status)));
+    if (status != ERROR_SUCCESS) return Failure(Unwritable(key, status));
     for (const auto& [name, value] : values) {
         const std::wstring wideName = WideFromUtf8(name);
         const std::wstring text = WideFromUtf8(value);
@@ -74,8 +84,6 @@ Status RegistrySettingsStore::WriteAll(const std::map<std::string, std::string>&
         if (status != ERROR_SUCCESS) break;
     }
     RegCloseKey(opened);
-    if (status != ERROR_SUCCESS)
-        return Failure(SystemError(FailureKind::Other, "cannot keep settings", KeyName(key),
-                                   static_cast<int>(status)));
+    if (status != ERROR_SUCCESS) return Failure(Unwritable(key, status));
     return Succeeded();
 }

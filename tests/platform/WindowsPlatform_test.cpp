@@ -279,7 +279,7 @@ TEST(WindowsSettings, KeptInTheRegistryAndReadBack) {
     ASSERT_TRUE(RegistrySettingsStore(key).ReadAll(values).Is(Success::Done));
     EXPECT_EQ(values, kept);
 
-    // A value that is no text cannot be read: nothing is taken from the key.
+    // A value that is no text cannot be read: it alone is passed over.
     HKEY opened = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_WRITE, &opened), ERROR_SUCCESS);
     const DWORD number = 1;
@@ -288,8 +288,8 @@ TEST(WindowsSettings, KeptInTheRegistryAndReadBack) {
     RegCloseKey(opened);
     const Status read = store.ReadAll(values);
     EXPECT_FALSE(read.Is(Success::Done));
-    EXPECT_NE(read.error.text.find("page"), std::string::npos) << read.error.text;
-    EXPECT_TRUE(values.empty());
+    EXPECT_NE(read.error.text.find("文字列でないもの"), std::string::npos) << read.error.text;
+    EXPECT_EQ(values, kept);
     RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
 

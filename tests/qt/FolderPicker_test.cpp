@@ -82,7 +82,7 @@ class FolderPickerTest : public QObject {
 
   private slots:
     void choosingAFolderGivesItsPath();
-    void opensAtTheRootAndConfirmsItAsIs();
+    void opensAtHomeThenAtTheLastChoiceAndConfirmsItAsIs();
     void cancellingGivesEmptyAlsoAfterAnEarlierChoice_data();
     void cancellingGivesEmptyAlsoAfterAnEarlierChoice();
     void aFileCannotBeConfirmed();
@@ -112,18 +112,29 @@ void FolderPickerTest::choosingAFolderGivesItsPath() {
     QCOMPARE(chosen, Bytes(folder));
 }
 
-void FolderPickerTest::opensAtTheRootAndConfirmsItAsIs() {
-    FolderPicker picker;
+void FolderPickerTest::opensAtHomeThenAtTheLastChoiceAndConfirmsItAsIs() {
+    QTemporaryDir home;
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    // The folder chosen by the test before is gone: the picker opens at home.
     QString openedAt;
     OnNextDialog([&](QFileDialog* shown) {
         openedAt = shown->directory().absolutePath();
         ShowFolderAndWaitUntilRead(shown, QStringLiteral("/"));
         ClickChoose(shown);
     });
-    const std::string chosen = picker.Choose(nullptr);
-
-    QCOMPARE(openedAt, QStringLiteral("/"));
+    std::string chosen = FolderPicker().Choose(nullptr);
+    QCOMPARE(openedAt, home.path());
     QCOMPARE(chosen, std::string("/"));
+    // The next picker opens where the last choice was.
+    OnNextDialog([&](QFileDialog* shown) {
+        openedAt = shown->directory().absolutePath();
+        shown->reject();
+    });
+    chosen = FolderPicker().Choose(nullptr);
+    qputenv("HOME", savedHome);
+    QCOMPARE(openedAt, QStringLiteral("/"));
+    QVERIFY(chosen.empty());
 }
 
 void FolderPickerTest::cancellingGivesEmptyAlsoAfterAnEarlierChoice_data() {

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,9 +14,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
+#include "qt/AccessEvents.h"
 #include "qt/DesktopServices.h"
 #include "qt/MainWindow.h"
 #include "qt/VersionWindow.h"
@@ -57,6 +61,26 @@ QString AccessibleText(QWidget* widget, QAccessible::Text which) {
     return face ? face->text(which) : QString();
 }
 
+// The events sent to assistive technology while it lives: their kind and
+// the object name of what they are about.
+class AccessEvents {
+  public:
+    AccessEvents() {
+        WatchAccessEventsWith([this](QAccessibleEvent& event) {
+            if (event.object())
+                events.append(qMakePair(event.type(), event.object()->objectName()));
+        });
+    }
+    ~AccessEvents() { WatchAccessEventsWith({}); }
+    int Count(QAccessible::Event kind, const QString& name) const {
+        return static_cast<int>(std::count(events.begin(), events.end(), qMakePair(kind, name)));
+    }
+    void Clear() { events.clear(); }
+
+  private:
+    QList<QPair<QAccessible::Event, QString>> events;
+};
+
 }  // namespace
 
 class MainWindowAccessTest : public QObject {
@@ -73,6 +97,7 @@ class MainWindowAccessTest : public QObject {
     void everyControlIsReachedByKeyboard();
     void everyControlHasANameAndADescription();
     void theSeparatorReadsUnderADarkStyle();
+    void theEndOfARunIsAnnouncedAndProgressIsNot();
 
   private:
     QTemporaryDir temp;
@@ -230,6 +255,7 @@ void MainWindowAccessTest::everyControlHasANameAndADescription() {
     DesktopServices::SetUrlOpener([&](const QUrl& url) { opened << url; });
     auto* link = version.findChild<QLabel*>("homepageLink");
     QVERIFY(link->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(QAccessible::queryAccessibleInterface(link)->role(), QAccessible::Link);
     link->setFocus();
     QTRY_VERIFY(link->hasFocus());
     QTest::keyClick(link, Qt::Key_Return);
@@ -264,6 +290,42 @@ void MainWindowAccessTest::theSeparatorReadsUnderADarkStyle() {
     QVERIFY(Contrast(linkShown.color(QPalette::WindowText), linkShown.color(QPalette::Window)) >=
             4.5);
     QApplication::setPalette(before);
+}
+
+void MainWindowAccessTest::theEndOfARunIsAnnouncedAndProgressIsNot() {
+    QTemporaryDir folders;
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // At the start, the chosen item has the focus.
+    QTRY_COMPARE(QApplication::focusWidget(), window.findChild<QWidget*>("layoutItem0"));
+    AccessEvents events;
+    // Progress: a few name changes a second at most, however many texts.
+    QElapsedTimer clock;
+    clock.start();
+    for (int percent = 0; percent < 3000; ++percent)
+        window.ShowStatus(std::to_string(percent % 100) + "%");
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(events.Count(QAccessible::NameChanged, "statusLabel") <= 1 + elapsed * 4 / 1000);
+
+    // A run that writes no page: its status and its reason are announced as
+    // notifications that show, with alerts.
+    events.Clear();
+    QVERIFY(QDir().mkpath(folders.filePath("empty")));
+    QSignalSpy finished(&window, &MainWindow::RunFinished);
+    QVERIFY(Drop(&window, {QUrl::fromLocalFile(folders.filePath("empty"))}));
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    for (const char* label : {"statusLabel", "reasonLabel"}) {
+        QVERIFY2(events.Count(QAccessible::Alert, label) == 1, label);
+        QVERIFY2(events.Count(QAccessible::ObjectShow, label) >= 1, label);
+        QAccessibleInterface* face =
+            QAccessible::queryAccessibleInterface(window.findChild<QWidget*>(label));
+        QCOMPARE(face->role(), QAccessible::Notification);
+    }
+    QCOMPARE(AccessibleText(window.findChild<QWidget*>("statusLabel"), QAccessible::Name),
+             Text("HTML目次生成失敗"));
+    QVERIFY(AccessibleText(window.findChild<QWidget*>("reasonLabel"), QAccessible::Name)
+                .contains(QStringLiteral("empty")));
 }
 
 QTEST_MAIN(MainWindowAccessTest)

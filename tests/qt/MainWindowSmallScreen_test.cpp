@@ -1,8 +1,11 @@
-// The main window on a screen too small for its usual place: at 200 % the
-// offscreen platform's 800x600 screen has room for 400x300.
+// The main window and the folder picker on a screen too small for their
+// usual size: at 200 % the offscreen platform's 800x600 screen has room for 400x300.
+#include <QFileDialog>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
+#include "qt/FolderPicker.h"
 #include "qt/MainWindow.h"
 
 class MainWindowSmallScreenTest : public QObject {
@@ -30,6 +33,26 @@ class MainWindowSmallScreenTest : public QObject {
             const QRect shown(control->mapToGlobal(QPoint(0, 0)), control->size());
             QVERIFY2(room.contains(shown), qPrintable(control->objectName()));
         }
+    }
+
+    void theFolderPickerIsOnTheScreen() {
+        QRect shown, room;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            shown = dialog->frameGeometry();
+            room = dialog->screen()->availableGeometry();
+            dialog->reject();
+        });
+        FolderPicker().Choose(nullptr);
+        QVERIFY2(room.contains(shown), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                      .arg(shown.x())
+                                                      .arg(shown.y())
+                                                      .arg(shown.width())
+                                                      .arg(shown.height())
+                                                      .arg(room.width())
+                                                      .arg(room.height())));
     }
 };
 

@@ -39,13 +39,21 @@ class SettingsFileTest : public QObject {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("zelkat.conf"));
         static const char kGarbage[] = "\x00\xff\xfe garbage [[[\n=\n";
+        // Each gives one message in Japanese, naming the choice as the
+        // settings window does; what could be read holds.
         const struct {
             const char* what;
             std::string bytes;
-            bool saysSo;  // a message; bytes that name no choice at all are passed over
+            const char* says;
+            PageForm form;
         } cases[] = {
-            {"a value that is no choice", "[General]\ncharset=latin1\npage=modern\n", true},
-            {"no settings at all", std::string(kGarbage, sizeof kGarbage - 1), false},
+            {"a value that is no choice", "[General]\ncharset=latin1\npage=modern\n",
+             "「文字コード」", PageForm::Modern},
+            {"no settings at all", std::string(kGarbage, sizeof kGarbage - 1), "読めません",
+             PageForm::Classic},
+            {"garbage after a setting",
+             "[General]\npage=modern\n" + std::string(kGarbage, sizeof kGarbage - 1), "読めません",
+             PageForm::Modern},
         };
         for (const auto& c : cases) {
             QFile::remove(file);
@@ -57,8 +65,12 @@ class SettingsFileTest : public QObject {
             SettingsFile store(file);
             ContentsSettings restored;
             const std::vector<std::string> problems = LoadKeptSettings(store, restored);
-            QCOMPARE(!problems.empty(), c.saysSo);
+            QCOMPARE(problems.size(), std::size_t(1));
+            QVERIFY2(problems[0].find(c.says) != std::string::npos, problems[0].c_str());
+            QVERIFY2(problems[0].find("charset") == std::string::npos, problems[0].c_str());
+            QVERIFY2(problems[0].find("cannot") == std::string::npos, problems[0].c_str());
             QCOMPARE(restored.charset, PageCharset::ShiftJis);
+            QCOMPARE(restored.form, c.form);
             QCOMPARE(restored.excludePatterns, std::vector<std::string>());
         }
     }
@@ -71,6 +83,7 @@ class SettingsFileTest : public QObject {
         SettingsFile store(file);
         const std::string message = KeepSettings(store, ContentsSettings());
         QVERIFY2(message.find("zelkat.conf") != std::string::npos, message.c_str());
+        QVERIFY2(message.find("書き込めません") != std::string::npos, message.c_str());
         ContentsSettings restored;
         QCOMPARE(LoadKeptSettings(store, restored).size(), std::size_t(1));
     }

@@ -2,7 +2,9 @@
 // starts of the window in the settings file.
 #include "qt/SettingsWindow.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -166,6 +168,84 @@ class SettingsWindowTest : public QObject {
         QTRY_COMPARE(messages.Count(), 3);
         QVERIFY(messages.Last().text.contains(QStringLiteral("blocked.conf")));
         QVERIFY(messages.Last().text.contains(Text("保存できません")));
+    }
+
+    void tabGoesThroughEveryControlWhateverIsChosen() {
+        // Each group's item chosen in turn with the arrows, from the keyboard.
+        for (int chosen = 0; chosen < 2; ++chosen) {
+            SettingsWindow window(ContentsSettings{}, nullptr);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            // The first control has the focus at the start.
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("excludeEdit"));
+            const char* const items[3][2] = {{"ntfsOrderItem", "naturalOrderItem"},
+                                             {"shiftJisItem", "utf8Item"},
+                                             {"classicItem", "modernItem"}};
+            if (chosen == 1) {
+                for (const auto& group : items) {
+                    auto* first = Find<QRadioButton>(&window, group[0]);
+                    first->setFocus();
+                    QTRY_VERIFY(first->hasFocus());
+                    QTest::keyClick(first, Qt::Key_Down);
+                    QTRY_VERIFY(Find<QRadioButton>(&window, group[1])->isChecked());
+                }
+                Find<QWidget>(&window, "excludeEdit")->setFocus();
+            }
+            const QStringList forward = {"hiddenBox",      items[0][chosen], "foldersFirstBox",
+                                         items[1][chosen], items[2][chosen], "strictBox",
+                                         "okButton",       "cancelButton",   "excludeEdit"};
+            for (const QString& next : forward) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QTRY_COMPARE(QApplication::focusWidget()->objectName(), next);
+            }
+            for (int at = forward.size() - 2; at >= -1; --at) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+                QTRY_COMPARE(QApplication::focusWidget()->objectName(),
+                             at < 0 ? forward.back() : forward[at]);
+            }
+        }
+    }
+
+    void theKeysOfADialogAndTheNamesItsItemsAreCalledBy() {
+        {
+            SettingsWindow window(ContentsSettings{}, nullptr);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            // Alt+U chooses UTF-8; Enter off the patterns' box takes OK.
+            QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
+            QTRY_VERIFY(Find<QRadioButton>(&window, "utf8Item")->isChecked());
+            QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+            QTRY_COMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("excludeEdit"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(window.result(), static_cast<int>(QDialog::Accepted));
+            QCOMPARE(window.Choices().charset, PageCharset::Utf8);
+        }
+        SettingsWindow window(ContentsSettings{}, nullptr);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        Find<QRadioButton>(&window, "utf8Item")->setChecked(true);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.isVisible());
+        QCOMPARE(window.result(), static_cast<int>(QDialog::Rejected));
+        QCOMPARE(window.Choices().charset, PageCharset::ShiftJis);
+
+        // An item is called by its text without the mnemonic, inside its group.
+        QAccessibleInterface* item =
+            QAccessible::queryAccessibleInterface(Find<QRadioButton>(&window, "utf8Item"));
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("UTF-8"));
+        QCOMPARE(item->parent()->role(), QAccessible::Grouping);
+        QCOMPARE(item->parent()->text(QAccessible::Name), Text("文字コード"));
+        QCOMPARE(item->text(QAccessible::Description), Text("文字コード"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(Find<QWidget>(&window, "excludeEdit"))
+                     ->text(QAccessible::Name),
+                 Text("除外する名前　1行に1つ。* ? [...] が使えます"));
+        // OK and Cancel stand below the groups' frames.
+        for (const char* button : {"okButton", "cancelButton"})
+            for (const char* group : {"orderGroup", "charsetGroup", "pageGroup"})
+                QVERIFY(!Find<QWidget>(&window, button)
+                             ->geometry()
+                             .intersects(Find<QGroupBox>(&window, group)->geometry()));
     }
 };
 

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/windows/WideText.h"
 #include "support/TestSupport.h"
@@ -154,6 +156,78 @@ TEST(MainWindow, ACommandLineRunShowsItsEndAndWhyNoPageWasWrittenAndEndsWithItsS
     CloseHandle(held);
     // Only the written pages' folders were opened.
     EXPECT_EQ(ReadWholeFile(log), "open " + (dir / "site") + "\nopen " + (dir / "locked") + "\n");
+    _wputenv_s(L"ZELKAT_DESKTOP_LOG", L"");
+}
+
+// The events a window of this process sends to assistive technology while
+// it lives: what happened, to which window.
+class HeardEvents {
+  public:
+    HeardEvents() {
+        current = this;
+        hook = SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &HeardEvents::Hear,
+                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    }
+    ~HeardEvents() {
+        UnhookWinEvent(hook);
+        current = nullptr;
+    }
+    int Count(DWORD event, HWND window) const {
+        int count = 0;
+        for (const auto& [what, where] : heard) count += what == event && where == window;
+        return count;
+    }
+
+  private:
+    static void CALLBACK Hear(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
+        if (current) current->heard.emplace_back(event, window);
+    }
+    static inline HeardEvents* current = nullptr;
+    HWINEVENTHOOK hook = nullptr;
+    std::vector<std::pair<DWORD, HWND>> heard;
+};
+
+TEST(MainWindow, TheEndOfARunIsAnnouncedProgressAFewTimesASecondAndALongNameShortened) {
+    TempDir dir;
+    // Enough pages for many progress texts, and a page that cannot be read at the end.
+    for (int page = 0; page < 3000; ++page)
+        dir.WriteFile("many\\p" + std::to_string(page) + ".html", "<title>t</title>\n");
+    const std::string longName(120, 'n');
+    dir.MakeFolder(longName);
+    const std::string log = dir / "desktop.txt";
+    _wputenv_s(L"ZELKAT_DESKTOP_LOG", WideFromUtf8(log).c_str());
+    for (const std::string& folder : {dir / "many", dir / longName}) {
+        SCOPED_TRACE(folder);
+        StderrToFile err(dir / "stderr.txt");
+        MainWindow window;
+        ASSERT_TRUE(window.Create());
+        HWND status = FindWindowExW(window.Handle(), nullptr, L"Static", nullptr);
+        HWND reason = FindWindowExW(window.Handle(), status, L"Static", nullptr);
+        HeardEvents events;
+        const ULONGLONG start = GetTickCount64();
+        ASSERT_TRUE(window.StartFromArgument(folder));
+        std::string reasonShown;
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            if (window.Handle()) reasonShown = LabelText(window.Handle(), true);
+        }
+        const ULONGLONG elapsed = GetTickCount64() - start;
+        err.Restore();
+        // Live regions that change at the end, with alerts.
+        EXPECT_EQ(events.Count(EVENT_OBJECT_LIVEREGIONCHANGED, status), 1);
+        EXPECT_EQ(events.Count(EVENT_SYSTEM_ALERT, status), 1);
+        // A few name changes a second at most, the end's included.
+        EXPECT_LE(events.Count(EVENT_OBJECT_NAMECHANGE, status), 2 + elapsed * 4 / 1000);
+        if (folder == dir / "many") continue;
+        EXPECT_EQ(events.Count(EVENT_OBJECT_LIVEREGIONCHANGED, reason), 1);
+        // The name gives up its middle; the reason stays whole.
+        const std::string why = "」に目次にするファイルがありません";
+        ASSERT_GT(reasonShown.size(), why.size());
+        EXPECT_EQ(reasonShown.substr(reasonShown.size() - why.size()), why);
+        EXPECT_NE(reasonShown.find("…"), std::string::npos) << reasonShown;
+    }
     _wputenv_s(L"ZELKAT_DESKTOP_LOG", L"");
 }
 

@@ -69,6 +69,28 @@ TEST(FormTable, MnemonicIsTheCharacterInBracketsAfterTheAmpersand) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(FormTable::Mnemonic(c.text), c.key);
     }
+    EXPECT_EQ(FormTable::WithoutMnemonic("UTF-8(&U)"), "UTF-8");
+    EXPECT_EQ(FormTable::WithoutMnemonic("除外する名前(&E)　1行に1つ"), "除外する名前　1行に1つ");
+    EXPECT_EQ(FormTable::WithoutMnemonic("a(&B"), "a(&B");
+}
+
+TEST(FormTable, NothingButItsItemsSitsOnAGroupsFrame) {
+    for (const Form& form : Forms()) {
+        SCOPED_TRACE(form.what);
+        for (int index = 0; index < static_cast<int>(form.rows.size()); ++index) {
+            const FormTable::Rect frame = form.rows[index].place;
+            if (form.rows[index].kind != ControlKind::GroupBox) continue;
+            for (const Row& row : form.rows) {
+                SCOPED_TRACE(row.name);
+                if (&row == &form.rows[index] || row.group == index) continue;
+                // The main window's separator box is drawn over its group on purpose.
+                if (Inside(row.place, frame)) continue;
+                const bool apart = row.place.Right() <= frame.x || frame.Right() <= row.place.x ||
+                                   row.place.Bottom() <= frame.y || frame.Bottom() <= row.place.y;
+                EXPECT_TRUE(apart);
+            }
+        }
+    }
 }
 
 TEST(FormTable, EveryFormHasNamedControlsInsideItAndDistinctMnemonics) {

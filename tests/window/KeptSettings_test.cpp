@@ -24,6 +24,17 @@ class BrokenStore : public SettingsStore {
     }
 };
 
+// A damaged store: it reads some values and fails on the rest.
+class PartlyReadStore : public SettingsStore {
+  public:
+    Status ReadAll(std::map<std::string, std::string>& values) override {
+        values = {{"charset", "utf-8"}, {"page", "modern"}};
+        return Failure(PlainError(FailureKind::Other, "HKEY_CURRENT_USER\\Software\\Zelkat",
+                                  "値「order」は文字列ではありません"));
+    }
+    Status WriteAll(const std::map<std::string, std::string>&) override { return Succeeded(); }
+};
+
 ContentsSettings Chosen() {
     ContentsSettings settings;
     settings.excludePatterns = {".git", "node_modules", "[#@]*"};
@@ -67,12 +78,19 @@ TEST(KeptSettings, ChoicesKeptAreTheChoicesRestored) {
 }
 
 TEST(KeptSettings, AValueThatCannotBeReadKeepsItsDefaultAndSaysSo) {
+    // The message names the choice as the settings window does.
     const struct {
         const char* name;
         const char* value;
+        const char* words;
     } cases[] = {
-        {"charset", "latin1"}, {"page", ""},           {"order", "size"}, {"noHidden", "yes"},
-        {"foldersFirst", "1"}, {"exclude", "ok\na/b"}, {"strict", "on"},
+        {"charset", "latin1", "「文字コード」"},
+        {"page", "", "「ページの形式」"},
+        {"order", "size", "「並び順」"},
+        {"noHidden", "yes", "「隠しファイル・フォルダを除外する」"},
+        {"foldersFirst", "1", "「フォルダを先に並べる」"},
+        {"exclude", "ok\na/b", "「除外する名前」"},
+        {"strict", "on", "「読めないものがあれば目次を作らない」"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -82,7 +100,8 @@ TEST(KeptSettings, AValueThatCannotBeReadKeepsItsDefaultAndSaysSo) {
         ContentsSettings restored;
         const std::vector<std::string> problems = LoadKeptSettings(store, restored);
         ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find(c.name), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find(c.words), std::string::npos) << problems[0];
+        EXPECT_EQ(problems[0].find(c.name), std::string::npos) << problems[0];
         // The other choices still come back.
         ContentsSettings expected = Chosen();
         if (std::string(c.name) == "charset") expected.charset = PageCharset::ShiftJis;
@@ -105,6 +124,17 @@ TEST(KeptSettings, AStoreThatCannotBeReadOrWrittenGivesTheDefaultsAndAMessage) {
     ExpectSameChoices(restored, ContentsSettings());
     const std::string notKept = KeepSettings(store, Chosen());
     EXPECT_NE(notKept.find("read-only"), std::string::npos) << notKept;
+}
+
+TEST(KeptSettings, ADamagedStoreKeepsWhatCouldBeReadWithOneMessage) {
+    PartlyReadStore store;
+    ContentsSettings restored;
+    const std::vector<std::string> problems = LoadKeptSettings(store, restored);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("文字列ではありません"), std::string::npos) << problems[0];
+    EXPECT_EQ(restored.charset, PageCharset::Utf8);
+    EXPECT_EQ(restored.form, PageForm::Modern);
+    EXPECT_EQ(restored.order.names, NameSort::Ntfs);
 }
 
 }  // namespace

@@ -489,7 +489,7 @@ TEST_F(WindowControllerTest, TheSettingsWindowsChoicesHoldForLaterRunsAndAreKept
     EXPECT_EQ(restarted.Choices().form, PageForm::Classic);
     const Lines said = restartedView.Take();
     ASSERT_EQ(said.size(), 1u);
-    EXPECT_NE(said[0].find("page"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("「ページの形式」"), std::string::npos) << said[0];
 }
 
 TEST_F(WindowControllerTest, StopWhenIdleDoesNothing) {
