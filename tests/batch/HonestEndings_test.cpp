@@ -93,7 +93,9 @@ ChildResult Tampered(const std::vector<std::string>& tampering, const std::strin
     std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", "/dev/null"};
     argv.insert(argv.end(), tampering.begin(), tampering.end());
     argv.insert(argv.end(), {kExe, "--batch", folder});
-    return RunChild(argv);
+    ChildOptions options;
+    options.environment = SanitizerEnvironmentForTracing();
+    return RunChild(argv, options);
 }
 
 // An I/O error looking up or listing the folder of the run is told as the

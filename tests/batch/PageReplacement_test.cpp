@@ -63,10 +63,13 @@ TEST(PageReplacement, DataThenRenameThenFolderReachTheDisk) {
     MakeWorkedExample(dir, "site");
     dir.WriteFile("site/zel_index.html", kEarlier);
     const std::string log = dir / "calls.log";
+    ChildOptions tracing;
+    tracing.environment = SanitizerEnvironmentForTracing();
     const ChildResult traced =
         RunChild({"strace", "-f", "-y", "-qq", "-o", log, "-e",
                   "trace=fdatasync,fsync,sync_file_range,rename,renameat,renameat2", ZELKAT_EXE,
-                  "--batch", dir / "site"});
+                  "--batch", dir / "site"},
+                 tracing);
     if (traced.status != 0 && !HasTemporaryFile(dir / "site") &&
         ReadWholeFile(dir / "site/zel_index.html") == kEarlier)
         GTEST_SKIP() << "strace cannot trace here: " << traced.err;
@@ -109,8 +112,9 @@ TEST(PageReplacement, ARefusedStepSaysWhatFailedAndLeavesNothing) {
         MakeWorkedExample(dir);
         dir.WriteFile("zel_index.html", kEarlier);
         ChildOptions options;
-        options.environment = {std::string("LD_PRELOAD=") + ZELKAT_FAILING_CALL_LIBRARY,
-                               std::string("ZELKAT_FAILING_CALL=") + c.call};
+        options.environment = SanitizerEnvironmentForTracing();
+        options.environment.push_back(std::string("LD_PRELOAD=") + ZELKAT_FAILING_CALL_LIBRARY);
+        options.environment.push_back(std::string("ZELKAT_FAILING_CALL=") + c.call);
         const ChildResult result = Zelkat(dir.path(), options);
         EXPECT_EQ(result.status, 1) << result.err;
         EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;

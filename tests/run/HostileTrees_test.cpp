@@ -390,14 +390,17 @@ TEST(HostileTrees, InjectedListingFailuresAreToldNotDropped) {
         dir.WriteFile("site/a.html", "<title>A</title>\n");
         dir.WriteFile("site/sub/b.html", "<title>B</title>\n");
         dir.WriteFile("site/sub2/c.html", "<title>C</title>\n");
+        ChildOptions tracing;
+        tracing.environment = SanitizerEnvironmentForTracing();
+        // The run opens its subfolders from the open run folder, by their
+        // names below it ("sub"), and lists them through the descriptor it
+        // got (which names folder/sub).
         const ChildResult result =
-            // The run opens its subfolders from the open run folder, by
-            // their names below it ("sub"), and lists them through the
-            // descriptor it got (which names folder/sub).
             RunChild({"/usr/bin/strace", "-f", "-qq", "-o", "/dev/null", "-P", folder + "/sub",
                       "-P", "sub", "-e", std::string("trace=") + c.call, "-e",
                       std::string("inject=") + c.call + ":error=" + c.error, kExe, "--batch",
-                      "--quiet", "--layout", "indented", folder});
+                      "--quiet", "--layout", "indented", folder},
+                     tracing);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.status, 3) << Describe(result);
         EXPECT_NE(result.err.find("cannot list folder " + folder + "/sub: " + c.reason),

@@ -248,6 +248,16 @@ ChildResult Run(const ChildOptions& options, InChild inChild) {
 
 }  // namespace child_process_detail
 
+/// The environment that lets a program built with AddressSanitizer run where
+/// two of its checks cannot: the leak checker under ptrace (as strace traces
+/// it), and the runtime's place in front of a preloaded library. The test's
+/// own sanitizer options with those two off; nothing without them.
+inline std::vector<std::string> SanitizerEnvironmentForTracing() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    if (!options) return {};
+    return {std::string("ASAN_OPTIONS=") + options + ":detect_leaks=0:verify_asan_link_order=0"};
+}
+
 /// Runs `argv` and collects its output; kills its whole process group when it
 /// is still running at the deadline.
 inline ChildResult RunChild(const std::vector<std::string>& argv,
