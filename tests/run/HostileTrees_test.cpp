@@ -605,9 +605,9 @@ TEST(HostileTrees, SignalsDuringARunKeepTheEarlierPage) {
     EXPECT_EQ(OtherNames(dir.path()), names) << "the temporary page of the killed run stays";
 }
 
-// A title line of millions of tags: stripping them must take one walk, not
-// one walk per tag.
-TEST(HostileTrees, TitleOfMillionsOfTagsIsStrippedInTime) {
+// A title of millions of tags, which are its text: reading it must stop
+// once the title's first bytes are known, not walk all of them.
+TEST(HostileTrees, TitleOfMillionsOfTagsIsReadInTime) {
     TempDir dir;
     std::string line = "<title>Tagged";
     line.reserve(24 << 20);
@@ -621,7 +621,11 @@ TEST(HostileTrees, TitleOfMillionsOfTagsIsStrippedInTime) {
     ExpectPageWritten(Batch(dir.path(), {}, options), dir.path(), names);
     const auto links = Links(ReadWholeFile(dir / kPageName));
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].text, "Tagged" + std::string(255 - 6, 'x'));
+    std::string expected;
+    for (const char c : line.substr(7, 255)) {
+        expected += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    }
+    EXPECT_EQ(links[0].text, expected);
 }
 
 // A folder mounted onto its own subfolder loops without any link.
