@@ -8,7 +8,6 @@
 #include "text/EncodingSniffing.h"
 #include "text/PieceReader.h"
 #include "text/TextDecoder.h"
-#include "text/Utf8Encoding.h"
 
 namespace {
 
@@ -124,11 +123,9 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadSource(ByteSource& source, const
 // Feeds the scanner a piece of an ISO-2022-JP or UTF-16 page as UTF-8, in
 // which its markup is ASCII.
 void PageTitleReader::Impl::ScanAsUtf8(std::string_view piece, bool last) {
-    characters.clear();
-    transcoder.Decode(piece, characters);
-    if (last) transcoder.Finish(characters);
     utf8Piece.clear();
-    for (const char32_t c : characters) AppendUtf8(utf8Piece, c);
+    transcoder.DecodeToUtf8(piece, utf8Piece);
+    if (last) transcoder.FinishToUtf8(utf8Piece);
     scanner.Feed(utf8Piece);
 }
 
@@ -176,8 +173,13 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const StopRequest& stop
         piece.remove_prefix(skipped);
         toSkip -= skipped;
         if (transcoded) {
-            ScanAsUtf8(piece, false);
-            decided = scanner.Feed({});
+            // In small steps, so that no more of the page is decoded than
+            // the title needs.
+            constexpr std::size_t kStep = 256;
+            for (std::size_t at = 0; at < piece.size() && !decided; at += kStep) {
+                ScanAsUtf8(piece.substr(at, kStep), false);
+                decided = scanner.Feed({});
+            }
         } else {
             if (!declared) utf8Check.Feed(piece);
             decided = scanner.Feed(piece);

@@ -14,10 +14,10 @@ char Lower(unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c 
 // Tag names are only compared with short ones: a longer name is kept cut.
 constexpr std::size_t kNameLimit = 16;
 
-bool IsOneOf(const std::string& name, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+bool IsOneOf(std::string_view name, std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return name == n; });
 }
-bool IsHeading(const std::string& name) {
+bool IsHeading(std::string_view name) {
     return name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
 }
 
@@ -60,6 +60,29 @@ bool TitleScanner::Feed(std::string_view piece) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
     const std::size_t size = piece.size();
     for (std::size_t at = 0; at < size && !Decided();) {
+        // Runs that only their end can change are passed over whole.
+        char end = 0;
+        switch (state) {
+            case State::DoubleQuotedValue:
+                end = '"';
+                break;
+            case State::SingleQuotedValue:
+                end = '\'';
+                break;
+            case State::Comment:
+                end = '-';
+                break;
+            case State::BogusComment:
+                end = '>';
+                break;
+            default:
+                break;
+        }
+        if (end != 0) {
+            const void* found = std::memchr(bytes + at, end, size - at);
+            if (!found) break;
+            at = static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes);
+        }
         // Text runs without markup are taken (or passed over) whole.
         if (state == State::Data || state == State::RawText) {
             const void* lt = std::memchr(bytes + at, '<', size - at);
@@ -95,7 +118,7 @@ void TitleScanner::StartRawText(bool titleText) {
 // A start or end tag read whole: what it opens or closes.
 void TitleScanner::EmitTag() {
     state = State::Data;
-    const std::string& name = tagName;
+    const std::string_view name = tagName;
     if (endTag) {
         if (foreignDepth > 0) {
             if (name == "svg" || name == "math") --foreignDepth;
@@ -110,7 +133,7 @@ void TitleScanner::EmitTag() {
     }
     if (foreignDepth > 0) {
         // These leave a drawing for the page's own elements again.
-        static const std::initializer_list<const char*> kBreakOut = {
+        static const std::initializer_list<std::string_view> kBreakOut = {
             "b",      "big",  "blockquote", "body",  "br",   "center", "code",    "dd",   "div",
             "dl",     "dt",   "em",         "embed", "h1",   "h2",     "h3",      "h4",   "h5",
             "h6",     "head", "hr",         "i",     "img",  "li",     "listing", "menu", "meta",

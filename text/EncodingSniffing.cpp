@@ -152,6 +152,9 @@ std::optional<TextEncoding> Prescan::Meta() {
 
 std::optional<TextEncoding> Prescan::Run() {
     for (; !Ended(); ++at) {
+        // Only a "<" starts what the prescan looks at.
+        at = bytes.find('<', at);
+        if (at == std::string_view::npos) return std::nullopt;
         if (StartsWith(bytes, at, "<!--")) {
             const std::size_t end = bytes.find("-->", at + 2);
             if (end == std::string_view::npos) return std::nullopt;

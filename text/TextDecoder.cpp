@@ -1,8 +1,10 @@
 #include "text/TextDecoder.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "text/EncodingTables.h"
+#include "text/Utf8Encoding.h"
 
 namespace {
 
@@ -66,6 +68,13 @@ void TextDecoder::Decode(std::string_view piece, std::u32string& out) {
         encoding != TextEncoding::Utf16Be && encoding != TextEncoding::Utf16Le &&
         encoding != TextEncoding::Iso2022Jp && encoding != TextEncoding::Replacement;
     for (std::size_t at = 0; at < size;) {
+        if (encoding == TextEncoding::Iso2022Jp) {
+            const std::size_t end = DecodeIso2022JpRun(bytes + at, size - at, out);
+            if (end > 0) {
+                at += end;
+                continue;
+            }
+        }
         // ASCII between characters stands for itself in most encodings.
         if (asciiPassesThrough && bytes[at] < 0x80 && lead == 0 && needed == 0) {
             std::size_t end = at;
@@ -76,6 +85,97 @@ void TextDecoder::Decode(std::string_view piece, std::u32string& out) {
         }
         Feed(bytes[at++], out);
     }
+}
+
+namespace {
+
+void Append(std::u32string& out, const unsigned char* begin, const unsigned char* end) {
+    out.append(begin, end);
+}
+void Append(std::u32string& out, char32_t c) { out += c; }
+void Append(std::string& out, const unsigned char* begin, const unsigned char* end) {
+    out.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+}
+void Append(std::string& out, char32_t c) { AppendUtf8(out, c); }
+
+}  // namespace
+
+// ISO-2022-JP's runs of text without an escape: ASCII, or pairs of JIS X
+// 0208, read a run at a time; the bytes taken (0 where none can be).
+template <class Out>
+std::size_t TextDecoder::DecodeIso2022JpRun(const unsigned char* bytes, std::size_t size,
+                                            Out& out) {
+    std::size_t at = 0;
+    if (jisState == JisState::Ascii) {
+        while (at < size && bytes[at] < 0x80 && bytes[at] != 0x1B && bytes[at] != 0x0E &&
+               bytes[at] != 0x0F)
+            ++at;
+        Append(out, bytes, bytes + at);
+    } else if (jisState == JisState::LeadByte) {
+        std::size_t end = 0;
+        while (end + 1 < size && InRange(bytes[end], 0x21, 0x7E) &&
+               InRange(bytes[end + 1], 0x21, 0x7E))
+            end += 2;
+        if constexpr (std::is_same_v<Out, std::string>) {
+            // At most three bytes of UTF-8 a pair: written in place.
+            const std::size_t start = out.size();
+            out.resize(start + end / 2 * 3);
+            char* write = out.data() + start;
+            for (; at < end; at += 2) {
+                char32_t c = Bmp(kJis0208Index[(bytes[at] - 0x21) * 94 + bytes[at + 1] - 0x21]);
+                if (c == 0) c = kReplacement;
+                if (c < 0x800) {
+                    *write++ = static_cast<char>(0xC0 | c >> 6);
+                } else {
+                    *write++ = static_cast<char>(0xE0 | c >> 12);
+                    *write++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                }
+                *write++ = static_cast<char>(0x80 | (c & 0x3F));
+            }
+            out.resize(static_cast<std::size_t>(write - out.data()));
+        } else {
+            for (; at < end; at += 2) {
+                const char32_t c =
+                    Bmp(kJis0208Index[(bytes[at] - 0x21) * 94 + bytes[at + 1] - 0x21]);
+                Append(out, c == 0 ? kReplacement : c);
+            }
+        }
+    }
+    if (at > 0) jisOutput = false;
+    return at;
+}
+
+void TextDecoder::DecodeToUtf8(std::string_view piece, std::string& out) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+    const std::size_t size = piece.size();
+    const bool asciiPassesThrough =
+        encoding != TextEncoding::Utf16Be && encoding != TextEncoding::Utf16Le &&
+        encoding != TextEncoding::Iso2022Jp && encoding != TextEncoding::Replacement;
+    for (std::size_t at = 0; at < size;) {
+        if (encoding == TextEncoding::Iso2022Jp) {
+            const std::size_t end = DecodeIso2022JpRun(bytes + at, size - at, out);
+            if (end > 0) {
+                at += end;
+                continue;
+            }
+        }
+        if (asciiPassesThrough && bytes[at] < 0x80 && lead == 0 && needed == 0) {
+            std::size_t end = at;
+            while (end < size && bytes[end] < 0x80) ++end;
+            Append(out, bytes + at, bytes + end);
+            at = end;
+            continue;
+        }
+        scratch.clear();
+        Feed(bytes[at++], scratch);
+        for (const char32_t c : scratch) AppendUtf8(out, c);
+    }
+}
+
+void TextDecoder::FinishToUtf8(std::string& out) {
+    scratch.clear();
+    Finish(scratch);
+    for (const char32_t c : scratch) AppendUtf8(out, c);
 }
 
 void TextDecoder::Finish(std::u32string& out) {

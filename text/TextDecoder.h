@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ class TextDecoder {
     /// Ends the text: a sequence left open gives its U+FFFD.
     void Finish(std::u32string& out);
 
+    /// Decode, with the characters appended to `out` in UTF-8.
+    void DecodeToUtf8(std::string_view piece, std::string& out);
+    /// Finish, likewise.
+    void FinishToUtf8(std::string& out);
+
   private:
     // What one byte (or the end) comes to; `restored` bytes are read again
     // before the next one, as the standard's "restore" has it.
@@ -37,6 +43,8 @@ class TextDecoder {
 
     Step Handle(int byte);
     Step HandleIso2022Jp(int byte);
+    template <class Out>
+    std::size_t DecodeIso2022JpRun(const unsigned char* bytes, std::size_t size, Out& out);
     void Feed(unsigned char byte, std::u32string& out);
     static void Emit(const Step& step, std::u32string& out);
 
@@ -52,4 +60,5 @@ class TextDecoder {
     JisState jisState = JisState::Ascii, jisOutputState = JisState::Ascii;
     bool jisOutput = false;
     bool replacementGiven = false;
+    std::u32string scratch;  // the characters of one byte, for DecodeToUtf8
 };
