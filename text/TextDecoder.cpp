@@ -96,7 +96,6 @@ void Append(std::u32string& out, char32_t c) { out += c; }
 void Append(std::string& out, const unsigned char* begin, const unsigned char* end) {
     out.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
 }
-void Append(std::string& out, char32_t c) { AppendUtf8(out, c); }
 
 }  // namespace
 

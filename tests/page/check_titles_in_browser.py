@@ -2,6 +2,7 @@
 """Checks that every link text of the contents page reads as Chromium shows the page's title.
 
 Usage: check_titles_in_browser.py ZELKAT_EXECUTABLE [--keep DIR]
+       check_titles_in_browser.py --make DIR   (only writes the pages into DIR)
 
 Makes a tree of pages in the charsets a page can declare: each declaration
 form and family of labels (Korean, Chinese, Cyrillic, Greek, windows-125x,
@@ -229,7 +230,17 @@ def as_read(text):
     return re.sub(r"[ \t\n\f\r]+", " ", text).strip(" ")
 
 
+def write_pages(site, made):
+    os.makedirs(site, exist_ok=True)
+    for name, data in made:
+        with open(os.path.join(site, name), "wb") as f:
+            f.write(data)
+
+
 def main():
+    if sys.argv[1] == "--make":
+        write_pages(sys.argv[2], pages())
+        return 0
     exe = sys.argv[1]
     keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
     if CHROMIUM is None:
@@ -237,11 +248,8 @@ def main():
         return 77
     with tempfile.TemporaryDirectory(prefix="zelkat-titles.") as work:
         site = keep or os.path.join(work, "site")
-        os.makedirs(site, exist_ok=True)
         made = pages()
-        for name, data in made:
-            with open(os.path.join(site, name), "wb") as f:
-                f.write(data)
+        write_pages(site, made)
         run_zelkat(exe, site, "shift_jis")
         os.replace(os.path.join(site, "zel_index.html"), os.path.join(site, "zel_sjis.html"))
         run_zelkat(exe, site, "utf-8")
