@@ -1,5 +1,6 @@
 #include "contents/PageTitleReader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "contents/TitleScanner.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr std::size_t kTitleLimit = 255;
 // Buffers grown beyond this by one huge title are given back after it.
 constexpr size_t kLargeBuffer = 256u << 10;
+// How far the first pass looks for a declaration at most: well within
+// what the piece reader keeps for the second.
+constexpr std::size_t kHeadLimit = 1u << 20;
 
 // Whether the bytes of an undeclared page, fed a piece at a time, are UTF-8
 // throughout with at least one character beyond ASCII.
@@ -116,6 +120,7 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadSource(ByteSource& source, const
     Result<TitleOutcome> result = ReadOpenPage(stop, title);
     pieces.Finish();
     if (utf8Piece.capacity() > kLargeBuffer) std::string().swap(utf8Piece);
+    if (head.capacity() > kLargeBuffer) std::string().swap(head);
     if (characters.capacity() > kLargeBuffer) std::u32string().swap(characters);
     return result;
 }
@@ -132,21 +137,37 @@ void PageTitleReader::Impl::ScanAsUtf8(std::string_view piece, bool last) {
 // The first pass reads the page's first bytes for its encoding (a
 // byte-order mark, a declaration, or none); the second walks those bytes
 // again (kept, not read again) and reads on only as far as the title.
+// A page whose head runs beyond what the reader keeps is read from its start
+// again: never more than twice.
 Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const StopRequest& stop,
                                                          std::string& title) {
+    // The first pass reads as far as a declaration may stand: the first
+    // bytes, and on while only what a head holds has been met.
     head.clear();
     std::string_view piece;
-    while (head.size() < kPrescanLength) {
+    std::size_t markLength = 0;
+    std::optional<TextEncoding> encoding;
+    for (bool complete = false;;) {
         if (stop.Requested()) return {TitleOutcome::Stopped, {}};
         Result<PieceOutcome> result = pieces.Next(stop, piece);
-        if (result.Is(PieceOutcome::End)) break;
         if (result.Is(PieceOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
         if (result.Is(PieceOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
-        head.append(piece.substr(0, kPrescanLength - head.size()));
+        if (result.Is(PieceOutcome::End)) {
+            complete = true;
+        } else {
+            head.append(piece.substr(0, kHeadLimit - std::min(head.size(), kHeadLimit)));
+            complete = head.size() >= kHeadLimit;
+        }
+        if (head.size() >= 3 || complete) {
+            encoding = EncodingOfByteOrderMark(head, markLength);
+            if (encoding) break;
+        }
+        const PrescanOutcome prescan = PrescanForEncoding(head, complete);
+        if (prescan.decided) {
+            encoding = prescan.encoding;
+            break;
+        }
     }
-    std::size_t markLength = 0;
-    std::optional<TextEncoding> encoding = EncodingOfByteOrderMark(head, markLength);
-    if (!encoding) encoding = PrescanForEncoding(head);
     if (!encoding) encoding = EncodingOfXmlDeclaration(head);
     const bool declared = encoding.has_value();
     const TextEncoding pageEncoding = encoding.value_or(TextEncoding::ShiftJis);

@@ -32,7 +32,7 @@ class PageTitleReader {
     PageTitleReader& operator=(const PageTitleReader&) = delete;
 
     /// Finds the page's encoding as a browser does (a byte-order mark, the
-    /// declaration the HTML prescan finds in its first bytes, an XML
+    /// declaration the prescan finds in its first bytes or its head, an XML
     /// declaration; an undeclared page is UTF-8 when its bytes are, else
     /// Shift_JIS), then the text of its first title element, or of its first
     /// h1-h3 heading where the title is missing or blank, and writes it into

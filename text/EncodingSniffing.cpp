@@ -31,9 +31,9 @@ std::optional<TextEncoding> ForHtml(std::optional<TextEncoding> found) {
 // the end aborts the prescan.
 class Prescan {
   public:
-    explicit Prescan(std::string_view text) : bytes(text) {}
+    Prescan(std::string_view text, bool whole) : bytes(text), complete(whole) {}
 
-    std::optional<TextEncoding> Run();
+    PrescanOutcome Run();
 
   private:
     struct Attribute {
@@ -46,6 +46,7 @@ class Prescan {
     std::optional<TextEncoding> Meta();
 
     std::string_view bytes;
+    bool complete;
     std::size_t at = 0;
 };
 
@@ -150,38 +151,73 @@ std::optional<TextEncoding> Prescan::Meta() {
     return ForHtml(charset);
 }
 
-std::optional<TextEncoding> Prescan::Run() {
+// Tags a document's head holds: while only these are met, a declaration
+// still counts after the first kPrescanLength bytes.
+bool BelongsInHead(std::string_view name) {
+    static constexpr std::string_view kNames[] = {
+        "html",   "head",     "meta",   "link",     "base",     "title",  "style",
+        "script", "noscript", "object", "template", "basefont", "bgsound"};
+    for (std::string_view known : kNames) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
+PrescanOutcome Prescan::Run() {
+    const PrescanOutcome undecided{false, std::nullopt};
+    const PrescanOutcome none{true, std::nullopt};
+    bool leftHead = false;  // a tag was met that a head cannot hold
     for (; !Ended(); ++at) {
         // Only a "<" starts what the prescan looks at.
         at = bytes.find('<', at);
-        if (at == std::string_view::npos) return std::nullopt;
+        if (at == std::string_view::npos) {
+            const bool past = leftHead && bytes.size() >= kPrescanLength;
+            return complete || past ? none : undecided;
+        }
+        const bool late = at >= kPrescanLength;
         if (StartsWith(bytes, at, "<!--")) {
             const std::size_t end = bytes.find("-->", at + 2);
-            if (end == std::string_view::npos) return std::nullopt;
+            if (end == std::string_view::npos) return complete ? none : undecided;
             at = end + 2;
         } else if (StartsWith(bytes, at, "<meta") && at + 5 < bytes.size() &&
                    (IsSpace(static_cast<unsigned char>(bytes[at + 5])) || bytes[at + 5] == '/')) {
+            if (late && leftHead) return none;
             at += 5;
-            if (std::optional<TextEncoding> found = Meta()) return found;
-            if (Ended()) return std::nullopt;
-            continue;  // at the ">" or the byte that ended the tag
+            if (std::optional<TextEncoding> found = Meta()) return {true, found};
+            if (Ended()) return complete ? none : undecided;
         } else if (Byte() == '<' && at + 1 < bytes.size() &&
                    (IsLetter(static_cast<unsigned char>(bytes[at + 1])) ||
                     (bytes[at + 1] == '/' && at + 2 < bytes.size() &&
                      IsLetter(static_cast<unsigned char>(bytes[at + 2]))))) {
-            while (!Ended() && !IsSpace(Byte()) && Byte() != '>') ++at;
+            const bool endTag = bytes[at + 1] == '/';
+            std::string name;
+            for (++at; !Ended() && !IsSpace(Byte()) && Byte() != '>'; ++at) {
+                if (Byte() != '/' && name.size() < 16) name += static_cast<char>(Lower(Byte()));
+            }
+            if (!BelongsInHead(name)) leftHead = true;
+            if (late && leftHead) return none;
             Attribute attribute;
             while (NextAttribute(attribute)) {
             }
-            if (Ended()) return std::nullopt;
+            if (Ended()) return complete ? none : undecided;
+            if (!endTag && (name == "script" || name == "style")) {
+                // Its text is not markup: passed over up to its end tag.
+                const std::string closing = "</" + name;
+                std::size_t end = at;
+                while ((end = bytes.find("</", end)) != std::string_view::npos &&
+                       !StartsWith(bytes, end, closing))
+                    end += 2;
+                if (end == std::string_view::npos) return complete ? none : undecided;
+                at = end - 1;
+            }
         } else if (StartsWith(bytes, at, "<!") || StartsWith(bytes, at, "</") ||
                    StartsWith(bytes, at, "<?")) {
             const std::size_t end = bytes.find('>', at + 2);
-            if (end == std::string_view::npos) return std::nullopt;
+            if (end == std::string_view::npos) return complete ? none : undecided;
             at = end;
         }
     }
-    return std::nullopt;
+    return complete ? none : undecided;
 }
 
 }  // namespace
@@ -203,8 +239,8 @@ std::optional<TextEncoding> EncodingOfByteOrderMark(std::string_view bytes, std:
     return std::nullopt;
 }
 
-std::optional<TextEncoding> PrescanForEncoding(std::string_view bytes) {
-    return Prescan(bytes.substr(0, kPrescanLength)).Run();
+PrescanOutcome PrescanForEncoding(std::string_view bytes, bool complete) {
+    return Prescan(bytes, complete).Run();
 }
 
 std::optional<TextEncoding> EncodingOfXmlDeclaration(std::string_view bytes) {

@@ -12,15 +12,24 @@
 /// UTF-16BE or UTF-16LE) and the mark's length; none without one.
 std::optional<TextEncoding> EncodingOfByteOrderMark(std::string_view bytes, std::size_t& length);
 
-/// The number of bytes at the start of a page that the prescan reads.
+/// The bytes at the start of a page in which a declaration always counts.
 inline constexpr std::size_t kPrescanLength = 1024;
 
+/// What PrescanForEncoding found: `decided` is false while more bytes of the
+/// page could still declare its encoding.
+struct PrescanOutcome {
+    bool decided = false;
+    std::optional<TextEncoding> encoding;
+};
+
 /// The encoding a <meta charset> or <meta http-equiv="Content-Type"
-/// content="...; charset=..."> declares in `bytes` (the page's first
-/// kPrescanLength bytes), as the HTML standard's prescan finds it: comments
-/// and other tags' attributes passed over, only a whole label counted. A
-/// UTF-16 label means UTF-8, x-user-defined windows-1252.
-std::optional<TextEncoding> PrescanForEncoding(std::string_view bytes);
+/// content="...; charset=..."> declares in `bytes` (the first bytes of a
+/// page; `complete`: the whole page), found as a browser finds it: comments,
+/// scripts and other tags' attributes passed over, only a whole label
+/// counted, within the first kPrescanLength bytes or as long as no tag has
+/// been met that a document's head cannot hold. A UTF-16 label means UTF-8,
+/// x-user-defined windows-1252.
+PrescanOutcome PrescanForEncoding(std::string_view bytes, bool complete);
 
 /// The encoding named by an XML declaration (<?xml ... encoding="..."?>) at
 /// the very start of `bytes`, with the same two substitutions.

@@ -144,9 +144,14 @@ TEST_F(PageTitleTest, ChoosesTheEncodingAsABrowserDoes) {
          kNihon},
         {"only a whole label", "<meta charset=euc-jp2><title>" + kNihonEuc + "</title>",
          "\xc6&#xFFFD;\xdc"},
-        {"only in the first 1024 bytes",
-         std::string(1024, ' ') + "<meta charset=euc-jp><title>" + kNihonEuc + "</title>",
+        {"after 1024 bytes only in a head",
+         "<p>x</p>" + std::string(1024, ' ') + "<meta charset=euc-jp><title>" + kNihonEuc +
+             "</title>",
          "\xc6&#xFFFD;\xdc"},
+        {"after a long head",
+         "<title>" + kNihonEuc + "</title>" + Repeat("<link rel=x href=y>\n", 100) +
+             "<meta charset=euc-jp>",
+         kNihon},
         {"a declaration after the title still counts",
          "<title>" + kNihonEuc + "</title><meta charset=euc-jp>", kNihon},
     };
@@ -283,7 +288,7 @@ TEST_F(PageTitleTest, ReadsOnlyAsFarAsTheTitle) {
     EXPECT_EQ(TitleOfFile("<meta charset=euc-jp>\n" + filler + "<title>\xc6\xfc</title>\n"),
               "\x93\xfa");
     // Nothing after the title is read: a page that fails beyond it still has one.
-    MemoryPage failing("<title>T</title>" + filler);
+    MemoryPage failing("<title>T</title><body>" + filler);
     failing.FailReadsFrom(100000);
     EXPECT_EQ(TitleOf(failing), "T");
     // A reader that read a large page finds a small one as a fresh reader does.

@@ -96,6 +96,12 @@ def pages():
     add("script-charset.html",
         b'<script charset="utf-8" src="x.js"></script>\n<meta charset=euc-jp>\n<title>'
         + "本文".encode("euc_jp") + b"</title>")
+    add("late-meta.html", b"<title>" + "遅い宣言".encode("euc_jp") + b"</title>"
+        + b"<link rel=x href=y>\n" * 100 + b"<meta charset=euc-jp>")
+    add("undeclared-legacy-late-meta.html", b"<p>x</p>" + b" " * 1100 + b"<meta charset=euc-jp><title>"
+        + "遅すぎる宣言".encode("euc_jp") + b"</title>")
+    add("meta-in-script.html", b'<script>var s = "<meta charset=utf-8>";</script>'
+        b"<meta charset=euc-jp><title>" + "台本".encode("euc_jp") + b"</title>")
     add("commented-meta.html",
         b"<!-- <meta charset=utf-8> --><meta charset=euc-jp><title>"
         + "注釈".encode("euc_jp") + b"</title>")

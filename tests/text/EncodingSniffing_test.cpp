@@ -32,12 +32,35 @@ TEST(EncodingSniffing, PrescanFindsTheDeclarationAsABrowserDoes) {
         {"<metacharset=utf-8>", std::nullopt},
         {"<meta name=x>", std::nullopt},
         {"<meta charset=utf-8", std::nullopt},  // cut off: the prescan ran off its bytes
-        {std::string(1100, ' ') + "<meta charset=utf-8>", std::nullopt},
+        // A script's text is not markup; a title's is, to this search.
+        {"<script>var s = \"<meta charset=utf-8>\";</script><meta charset=euc-jp>",
+         TextEncoding::EucJp},
+        {"<title><meta charset=euc-jp></title>", TextEncoding::EucJp},
+        // Beyond the first 1024 bytes, as long as only what a head holds was met.
+        {std::string(1100, ' ') + "<meta charset=utf-8>", TextEncoding::Utf8},
+        {"<title>x</title>" + std::string(1100, 'x') + "<meta charset=euc-kr>",
+         TextEncoding::EucKr},
+        {"<title>x</title><!--" + std::string(100000, 'x') + "--><meta charset=euc-kr>",
+         TextEncoding::EucKr},
+        {"<title>x</title><script>" + std::string(1100, 'x') + "</script><meta charset=big5>",
+         TextEncoding::Big5},
+        {"<p>x</p>" + std::string(1100, ' ') + "<meta charset=utf-8>", std::nullopt},
+        {"<title>x</title><div></div>" + std::string(1100, ' ') + "<meta charset=utf-8>",
+         std::nullopt},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.head);
-        EXPECT_EQ(PrescanForEncoding(c.head), c.expected);
+        SCOPED_TRACE(c.head.substr(0, 80));
+        const PrescanOutcome found = PrescanForEncoding(c.head, true);
+        EXPECT_TRUE(found.decided);
+        EXPECT_EQ(found.encoding, c.expected);
     }
+    // More bytes may still declare one: in the first 1024 bytes, or in a head.
+    EXPECT_FALSE(PrescanForEncoding("<html><head><title>x</title>", false).decided);
+    EXPECT_FALSE(PrescanForEncoding(std::string(1100, ' ') + "<link rel=x>", false).decided);
+    EXPECT_FALSE(PrescanForEncoding("<meta charset=utf-8", false).decided);
+    EXPECT_TRUE(PrescanForEncoding(std::string(1100, ' ') + "<p>", false).decided);
+    EXPECT_TRUE(PrescanForEncoding("<body>" + std::string(1100, ' '), false).decided);
+    EXPECT_TRUE(PrescanForEncoding("<meta charset=utf-8>", false).decided);
 }
 
 TEST(EncodingSniffing, ByteOrderMarkAndXmlDeclaration) {
