@@ -1,171 +1,75 @@
 #include "contents/PageTitleReader.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
-#include "contents/TagStripping.h"
+#include "contents/TitleScanner.h"
+#include "contents/TitleText.h"
 #include "platform/PageFile.h"
-#include "platform/ShiftJisConverter.h"
-#include "text/AsciiBytes.h"
-#include "text/Iso2022JpEscape.h"
-#include "text/Iso2022JpToEucJp.h"
-#include "text/SpaceTrimming.h"
-#include "text/TextLineReader.h"
+#include "text/EncodingSniffing.h"
+#include "text/PieceReader.h"
+#include "text/TextDecoder.h"
 
 namespace {
 
-constexpr size_t npos = std::string::npos;
 // A title takes at most this many bytes of Shift_JIS (characters of UTF-8).
 constexpr std::size_t kTitleLimit = 255;
-// Buffers grown beyond this by one huge title line are given back after it.
+// Buffers grown beyond this by one huge title are given back after it.
 constexpr size_t kLargeBuffer = 256u << 10;
+// How far the first pass looks for a declaration at most: well within
+// what the piece reader keeps for the second.
+constexpr std::size_t kHeadLimit = 1u << 20;
 
-/// The character set a page declares, as the first pass finds it.
-enum class CharsetLabel { None, Sjis, Euc, Utf8, Jis };
-
-// Does `text`, upper-cased, hold `marker` (in capitals) at `at`?
-bool MarkerAt(std::string_view text, size_t at, std::string_view marker) {
-    if (text.size() - at < marker.size()) return false;
-    for (size_t i = 0; i < marker.size(); ++i) {
-        if (AsciiUpper(text[at + i]) != static_cast<unsigned char>(marker[i])) return false;
+// Whether the bytes of an undeclared page, fed a piece at a time, are UTF-8
+// throughout with at least one character beyond ASCII.
+class Utf8Check {
+  public:
+    void Start() {
+        needed = 0;
+        valid = true;
+        beyondAscii = false;
     }
-    return true;
-}
-
-// Position of `marker` (in capitals) in `text`, upper-cased, at or after
-// `from`; npos when it is not there.
-size_t FindMarker(std::string_view text, size_t from, std::string_view marker) {
-    const char capital = marker[0];
-    const char small = capital >= 'A' && capital <= 'Z' ? static_cast<char>(capital + 32) : capital;
-    size_t nextCapital = text.find(capital, from);
-    size_t nextSmall = small == capital ? npos : text.find(small, from);
-    for (;;) {
-        const size_t at = std::min(nextCapital, nextSmall);
-        if (at == npos) return npos;
-        if (MarkerAt(text, at, marker)) return at;
-        if (at == nextCapital) nextCapital = text.find(capital, at + 1);
-        if (at == nextSmall) nextSmall = text.find(small, at + 1);
-    }
-}
-
-// The part of a line that marker searches see: a NUL byte ends it.
-std::string_view SearchedPart(std::string_view line) {
-    const void* nul = std::memchr(line.data(), '\0', line.size());
-    return nul ? line.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - line.data()))
-               : line;
-}
-
-// First pass, one line: false when the line has no "CHARSET"; otherwise the
-// first of the known names after it decides, and none at all means SJIS.
-bool CharsetOfLine(std::string_view line, CharsetLabel& label) {
-    const std::string_view searched = SearchedPart(line);
-    const size_t at = FindMarker(searched, 0, "CHARSET");
-    if (at == npos) return false;
-    struct Name {
-        std::string_view text;
-        CharsetLabel label;
-    };
-    static const Name kNames[] = {{"SHIFT_JIS", CharsetLabel::Sjis},
-                                  {"EUC-JP", CharsetLabel::Euc},
-                                  {"UTF-8", CharsetLabel::Utf8},
-                                  {"ISO-2022-JP", CharsetLabel::Jis}};
-    label = CharsetLabel::Sjis;
-    for (const Name& name : kNames) {
-        if (FindMarker(searched, at, name.text) != npos) {
-            label = name.label;
-            break;
-        }
-    }
-    return true;
-}
-
-// Second pass, one line: the text after the first title or heading marker
-// (<TITLE before <H1, <H2, <H3, wherever they stand), up to its closing
-// marker or the end of the line. false when the line yields none.
-bool TextOfLine(std::string_view line, std::string& text) {
-    static constexpr std::string_view kOpening[] = {"<TITLE", "<H1", "<H2", "<H3"};
-    static constexpr std::string_view kClosing[] = {"</TITLE>", "</H1>", "</H2>", "</H3>"};
-    constexpr size_t kMarkers = 4;
-    const std::string_view searched = SearchedPart(line);
-    size_t first[kMarkers] = {npos, npos, npos, npos};
-    for (size_t at = searched.find('<'); at != npos && first[0] == npos;
-         at = searched.find('<', at + 1)) {
-        // Only a "<" that a T or an H follows can open one: most tags of a
-        // page are passed over after one look at their first letter.
-        if (at + 1 >= searched.size()) break;
-        const unsigned char letter = AsciiUpper(searched[at + 1]);
-        if (letter == 'T') {
-            if (MarkerAt(searched, at, kOpening[0])) first[0] = at;
-        } else if (letter == 'H') {
-            for (size_t k = 1; k < kMarkers; ++k) {
-                if (first[k] == npos && MarkerAt(searched, at, kOpening[k])) first[k] = at;
+    void Feed(std::string_view piece) {
+        for (const char byte : piece) {
+            if (!valid) return;
+            const auto c = static_cast<unsigned char>(byte);
+            if (needed == 0) {
+                if (c < 0x80) continue;
+                beyondAscii = true;
+                lower = 0x80;
+                upper = 0xBF;
+                if (c >= 0xC2 && c <= 0xDF) {
+                    needed = 1;
+                } else if (c >= 0xE0 && c <= 0xEF) {
+                    needed = 2;
+                    if (c == 0xE0) lower = 0xA0;
+                    if (c == 0xED) upper = 0x9F;
+                } else if (c >= 0xF0 && c <= 0xF4) {
+                    needed = 3;
+                    if (c == 0xF0) lower = 0x90;
+                    if (c == 0xF4) upper = 0x8F;
+                } else {
+                    valid = false;
+                }
+                continue;
             }
-        }
-    }
-    const size_t tag = static_cast<size_t>(
-        std::find_if(first, first + kMarkers, [](size_t at) { return at != npos; }) - first);
-    if (tag == kMarkers) return false;
-    const size_t gt = searched.find('>', first[tag] + kOpening[tag].size());
-    if (gt == npos) return false;
-    const size_t end = FindMarker(searched, gt + 1, kClosing[tag]);
-    // Text is cut from the line as read, which may go on behind a NUL byte.
-    text.assign(end != npos ? line.substr(gt + 1, end - gt - 1) : line.substr(gt + 1));
-    return true;
-}
-
-// Can the EUC-JP translation of an ISO-2022-JP line hold a title or heading
-// marker? The translation keeps the line's ASCII bytes in order and removes
-// only the escape sequences it knows and the shifts SO and SI; every other
-// byte, an ESC that starts no known sequence among them, becomes a non-ASCII
-// one. So a marker in it is a "<" of the line followed by the marker's
-// letters, with nothing but known escape sequences, SO and SI between them.
-// Saves translating the many lines that cannot hold one, among them those
-// where a kanji's two bytes read "<T" or "<H" (者 is 0x3C 0x54).
-bool MarkerAcrossShifts(std::string_view line, size_t at, std::string_view marker) {
-    size_t i = at;
-    for (size_t k = 0; k < marker.size(); ++k) {
-        while (k > 0 && i < line.size()) {
-            if (line[i] == '\x0e' || line[i] == '\x0f') {
-                ++i;
-            } else if (line[i] == '\x1b') {
-                const size_t length = ReadIso2022JpEscape(line.substr(i)).length;
-                if (length == 0) return false;  // the ESC stays, as an invalid byte
-                i += length;
-            } else {
-                break;
+            if (c < lower || c > upper) {
+                valid = false;
+                continue;
             }
+            lower = 0x80;
+            upper = 0xBF;
+            --needed;
         }
-        if (i >= line.size() || AsciiUpper(line[i]) != static_cast<unsigned char>(marker[k]))
-            return false;
-        ++i;
     }
-    return true;
-}
+    /// A character cut by where the reading stopped does not count against it.
+    bool IsUtf8() const { return valid && beyondAscii; }
 
-bool MayHoldMarkerAsEucJp(std::string_view line) {
-    for (size_t at = line.find('<'); at != npos; at = line.find('<', at + 1)) {
-        if (MarkerAcrossShifts(line, at, "<TITLE") || MarkerAcrossShifts(line, at, "<H1") ||
-            MarkerAcrossShifts(line, at, "<H2") || MarkerAcrossShifts(line, at, "<H3"))
-            return true;
-    }
-    return false;
-}
-
-SourceEncoding TitleEncoding(CharsetLabel label) {
-    switch (label) {
-        case CharsetLabel::Euc:
-            return SourceEncoding::EucJp;
-        case CharsetLabel::Jis:
-            return SourceEncoding::EucJp;  // the lines of such a page were turned into EUC-JP
-        case CharsetLabel::Utf8:
-            return SourceEncoding::Utf8;
-        case CharsetLabel::Sjis:
-        case CharsetLabel::None:
-            break;
-    }
-    return SourceEncoding::ShiftJis;
-}
+  private:
+    int needed = 0;
+    unsigned char lower = 0x80, upper = 0xBF;
+    bool valid = true, beyondAscii = false;
+};
 
 }  // namespace
 
@@ -173,17 +77,22 @@ struct PageTitleReader::Impl {
     explicit Impl(PageCharset titleCharset) : charset(titleCharset) {}
 
     const PageCharset charset;
-    ShiftJisConverter converter;
     PageFile page;
-    TextLineReader lines;
-    std::string eucJpLine;  // a line of an ISO-2022-JP page, turned into EUC-JP
-    std::string text;       // the title as cut from its line
+    PieceReader pieces;
+    TitleScanner scanner;
+    TextDecoder transcoder;  // ISO-2022-JP and UTF-16 into UTF-8 for the scanner
+    TextDecoder decoder;     // the title's text
+    Utf8Check utf8Check;
+    std::string head;  // the first bytes, for the encoding
+    std::u32string characters;
+    std::string utf8Piece;
 
     Result<TitleOutcome> ReadTitle(const Result<PageFile::Opening>& opening,
                                    const StopRequest& stop, std::string& title);
     Result<TitleOutcome> ReadSource(ByteSource& source, const StopRequest& stop,
                                     std::string& title);
     Result<TitleOutcome> ReadOpenPage(const StopRequest& stop, std::string& title);
+    void ScanAsUtf8(std::string_view piece, bool last);
 };
 
 // The title of the page that `opening` has just opened (or not).
@@ -207,55 +116,110 @@ Result<TitleOutcome> PageTitleReader::Impl::ReadTitle(const Result<PageFile::Ope
 Result<TitleOutcome> PageTitleReader::Impl::ReadSource(ByteSource& source, const StopRequest& stop,
                                                        std::string& title) {
     title.clear();
-    lines.Start(source);
+    pieces.Start(source);
     Result<TitleOutcome> result = ReadOpenPage(stop, title);
-    lines.Finish();
-    if (eucJpLine.capacity() > kLargeBuffer) std::string().swap(eucJpLine);
-    if (text.capacity() > kLargeBuffer) std::string().swap(text);
+    pieces.Finish();
+    if (utf8Piece.capacity() > kLargeBuffer) std::string().swap(utf8Piece);
+    if (head.capacity() > kLargeBuffer) std::string().swap(head);
+    if (characters.capacity() > kLargeBuffer) std::u32string().swap(characters);
     return result;
 }
 
-// Both passes over the open page. The first pass keeps what it read, and the
-// second walks those bytes again before it reads on, so the page is read
-// once; the outcome is that of two separate passes.
+// Feeds the scanner a piece of an ISO-2022-JP or UTF-16 page as UTF-8, in
+// which its markup is ASCII.
+void PageTitleReader::Impl::ScanAsUtf8(std::string_view piece, bool last) {
+    utf8Piece.clear();
+    transcoder.DecodeToUtf8(piece, utf8Piece);
+    if (last) transcoder.FinishToUtf8(utf8Piece);
+    scanner.Feed(utf8Piece);
+}
+
+// The first pass reads the page's first bytes for its encoding (a
+// byte-order mark, a declaration, or none); the second walks those bytes
+// again (kept, not read again) and reads on only as far as the title.
+// A page whose head runs beyond what the reader keeps is read from its start
+// again: never more than twice.
 Result<TitleOutcome> PageTitleReader::Impl::ReadOpenPage(const StopRequest& stop,
                                                          std::string& title) {
-    CharsetLabel label = CharsetLabel::None;
-    std::string_view line;
-    for (;;) {
+    // The first pass reads as far as a declaration may stand: the first
+    // bytes, and on while only what a head holds has been met.
+    head.clear();
+    std::string_view piece;
+    std::size_t markLength = 0;
+    std::optional<TextEncoding> encoding;
+    for (bool complete = false;;) {
         if (stop.Requested()) return {TitleOutcome::Stopped, {}};
-        Result<LineOutcome> result = lines.Next(stop, line);
-        if (result.Is(LineOutcome::End)) break;
-        if (result.Is(LineOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
-        if (result.Is(LineOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
-        if (CharsetOfLine(line, label)) break;
-    }
-
-    Status rewound = lines.Rewind();
-    if (!rewound.Is(Success::Done)) return {TitleOutcome::Failed, std::move(rewound.error)};
-    for (;;) {
-        if (stop.Requested()) return {TitleOutcome::Stopped, {}};
-        Result<LineOutcome> result = lines.Next(stop, line);
-        if (result.Is(LineOutcome::End)) return {TitleOutcome::Missing, {}};
-        if (result.Is(LineOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
-        if (result.Is(LineOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
-        if (label == CharsetLabel::Jis) {
-            // A kanji's two bytes can be those of "<" and ">": searching the
-            // line as EUC-JP keeps them from passing for markup.
-            if (!MayHoldMarkerAsEucJp(line)) continue;
-            Iso2022JpToEucJp(line, eucJpLine);
-            line = eucJpLine;
+        Result<PieceOutcome> result = pieces.Next(stop, piece);
+        if (result.Is(PieceOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
+        if (result.Is(PieceOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
+        if (result.Is(PieceOutcome::End)) {
+            complete = true;
+        } else {
+            head.append(piece.substr(0, kHeadLimit - std::min(head.size(), kHeadLimit)));
+            complete = head.size() >= kHeadLimit;
         }
-        if (!TextOfLine(line, text)) continue;
-        text = TrimSpaces(StripTags(std::move(text)));
-        if (!text.empty()) break;
+        if (head.size() >= 3 || complete) {
+            encoding = EncodingOfByteOrderMark(head, markLength);
+            if (encoding) break;
+        }
+        const PrescanOutcome prescan = PrescanForEncoding(head, complete);
+        if (prescan.decided) {
+            encoding = prescan.encoding;
+            break;
+        }
     }
+    if (!encoding) encoding = EncodingOfXmlDeclaration(head);
+    const bool declared = encoding.has_value();
+    const TextEncoding pageEncoding = encoding.value_or(TextEncoding::ShiftJis);
+    const bool transcoded =
+        pageEncoding == TextEncoding::Iso2022Jp || pageEncoding == TextEncoding::Utf16Be ||
+        pageEncoding == TextEncoding::Utf16Le || pageEncoding == TextEncoding::Replacement;
 
-    title = converter.ToPageText(text, TitleEncoding(label), charset, kTitleLimit);
-    // A NUL byte ends the title, as it ends the text of a C string.
-    const size_t nul = title.find('\0');
-    if (nul != npos) title.resize(nul);
-    return {TitleOutcome::Found, {}};
+    Status rewound = pieces.Rewind();
+    if (!rewound.Is(Success::Done)) return {TitleOutcome::Failed, std::move(rewound.error)};
+    scanner.Start();
+    transcoder.Start(pageEncoding);
+    utf8Check.Start();
+    std::size_t toSkip = markLength;
+    for (bool decided = false; !decided;) {
+        if (stop.Requested()) return {TitleOutcome::Stopped, {}};
+        Result<PieceOutcome> result = pieces.Next(stop, piece);
+        if (result.Is(PieceOutcome::Stopped)) return {TitleOutcome::Stopped, {}};
+        if (result.Is(PieceOutcome::Failed)) return {TitleOutcome::Failed, std::move(result.error)};
+        if (result.Is(PieceOutcome::End)) {
+            if (transcoded) ScanAsUtf8({}, true);
+            break;
+        }
+        const std::size_t skipped = std::min(toSkip, piece.size());
+        piece.remove_prefix(skipped);
+        toSkip -= skipped;
+        if (transcoded) {
+            // In small steps, so that no more of the page is decoded than
+            // the title needs.
+            constexpr std::size_t kStep = 256;
+            for (std::size_t at = 0; at < piece.size() && !decided; at += kStep) {
+                ScanAsUtf8(piece.substr(at, kStep), false);
+                decided = scanner.Feed({});
+            }
+        } else {
+            if (!declared) utf8Check.Feed(piece);
+            decided = scanner.Feed(piece);
+        }
+    }
+    scanner.Finish();
+
+    // The text is in the page's encoding, or in UTF-8 where the scanner had it so.
+    TextEncoding textEncoding = transcoded ? TextEncoding::Utf8 : pageEncoding;
+    if (!declared && utf8Check.IsUtf8()) textEncoding = TextEncoding::Utf8;
+    if (scanner.HasTitle()) {
+        title = TitleLinkSource(scanner.Title(), textEncoding, true, charset, kTitleLimit, decoder,
+                                characters);
+    }
+    if (title.empty() && scanner.HasHeading()) {
+        title = TitleLinkSource(scanner.Heading(), textEncoding, false, charset, kTitleLimit,
+                                decoder, characters);
+    }
+    return {title.empty() ? TitleOutcome::Missing : TitleOutcome::Found, {}};
 }
 
 PageTitleReader::PageTitleReader(PageCharset charset) : impl(std::make_unique<Impl>(charset)) {}

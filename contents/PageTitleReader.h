@@ -31,11 +31,15 @@ class PageTitleReader {
     PageTitleReader(const PageTitleReader&) = delete;
     PageTitleReader& operator=(const PageTitleReader&) = delete;
 
-    /// Finds the page's declared charset, then its title or first level 1-3
-    /// heading, strips inner tags, trims half-width spaces and converts the
-    /// text into `title`: Shift_JIS of at most 255 bytes, or UTF-8 of at
-    /// most 255 characters. `stop` is polled
-    /// before every line. A failure's error names the page and the reason.
+    /// Finds the page's encoding as a browser does (a byte-order mark, the
+    /// declaration the prescan finds in its first bytes or its head, an XML
+    /// declaration; an undeclared page is UTF-8 when its bytes are, else
+    /// Shift_JIS), then the text of its first title element, or of its first
+    /// h1-h3 heading where the title is missing or blank, and writes it into
+    /// `title` as TitleLinkSource does: Shift_JIS of at most 255 bytes, or
+    /// UTF-8 of at most 255 characters. Reads no further than the title;
+    /// `stop` is polled before every read. A failure's error names the page
+    /// and the reason.
     Result<TitleOutcome> Read(const std::string& path, const StopRequest& stop, std::string& title);
     /// The same for the page that `page` holds (a page on the disk, or one
     /// held in memory), read from its start; a failure's error is the source's.

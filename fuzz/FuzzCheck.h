@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/TextDecoder.h"
 #include "text/Utf8Encoding.h"
 
 #define FUZZ_CHECK(condition, what)                                                           \
@@ -118,9 +119,24 @@ inline bool IsStrictUtf8(std::string_view text) {
 }
 
 /// True when `text` is whole Shift_JIS (CP932): no character cut short.
+/// Decodes Shift_JIS as the program and browsers read it (the Encoding
+/// Standard's decoder) into UTF-8. False when a sequence is not valid.
+inline bool DecodeShiftJis(std::string_view bytes, std::string& utf8) {
+    TextDecoder decoder(TextEncoding::ShiftJis);
+    std::u32string characters;
+    decoder.Decode(bytes, characters);
+    decoder.Finish(characters);
+    utf8.clear();
+    for (const char32_t c : characters) {
+        if (c == 0xFFFD) return false;
+        AppendUtf8(utf8, c);
+    }
+    return true;
+}
+
 inline bool IsWholeShiftJis(std::string_view text) {
     std::string ignored;
-    return Decode(text, "CP932", ignored);
+    return DecodeShiftJis(text, ignored);
 }
 
 }  // namespace fuzz

@@ -8,10 +8,8 @@
 #include <string>
 
 #include "contents/PageTitleReader.h"
-#include "contents/TagStripping.h"
 #include "fuzz/FuzzCheck.h"
 #include "tests/support/MemoryPage.h"
-#include "tests/support/StripTagsRoundByRound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PageTitleReader reused;
@@ -43,8 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryPage stopped(raw);
     FUZZ_CHECK(fresh.Read(stopped, stop, stoppedTitle).outcome == TitleOutcome::Stopped,
                "stop request ignored");
-
-    // Tag stripping on the raw bytes, against the plain rounds.
-    FUZZ_CHECK(StripTags(raw) == StripTagsRoundByRound(raw), "StripTags differs from its rounds");
     return 0;
 }

@@ -99,8 +99,14 @@ void CheckNameLinkText(std::string_view name) {
     FUZZ_CHECK(text.find_first_of("<>\"") == std::string::npos, "raw markup in link text");
     CheckEntities(text);
     std::string unicode;
-    FUZZ_CHECK(fuzz::Decode(text, "CP932", unicode), "link text is not whole Shift_JIS");
-    if (name.find('\0') == std::string_view::npos && fuzz::IsStrictUtf8(name)) {
+    FUZZ_CHECK(fuzz::DecodeShiftJis(text, unicode), "link text is not whole Shift_JIS");
+    // Invisible C1 controls are left out of a link text (see Cp932Writer).
+    bool hasC1 = false;
+    for (std::size_t at = name.find('\xc2'); at != std::string_view::npos && !hasC1;
+         at = name.find('\xc2', at + 1)) {
+        hasC1 = at + 1 < name.size() && static_cast<unsigned char>(name[at + 1]) <= 0x9F;
+    }
+    if (!hasC1 && name.find('\0') == std::string_view::npos && fuzz::IsStrictUtf8(name)) {
         std::string readBack;
         FUZZ_CHECK(NameOfLinkText(unicode, readBack) && readBack == name,
                    "link text says another name");

@@ -1,49 +1,26 @@
-// What converting does the same way on every system: the writers, the one
-// table of CP932 bytes and ISO-2022-JP read as EUC-JP. Reading the
-// characters and finding their CP932 bytes are the system's, in posix/ and
-// windows/.
 #include "platform/ShiftJisConverter.h"
 
 #include <algorithm>
-#include <string>
 
-#include "platform/ShiftJisConverterSteps.h"
-#include "text/Iso2022JpToEucJp.h"
+#include "text/Cp932Writer.h"
+#include "text/TextDecoder.h"
+#include "text/Utf8Encoding.h"
 
-namespace {
-
-// The system's answer to what CP932 bytes a character has.
-class SystemCp932Source final : public Cp932Source {
-  public:
-    std::uint16_t Cp932BytesOf(char16_t c) override { return SystemCp932BytesOf(c); }
-};
-
-// The one table of the program, filled as characters are met; its source
-// keeps no state, so every converter shares it.
-Cp932Table& SharedCp932Table() {
-    static Cp932Table table;
-    return table;
-}
-SystemCp932Source& SharedCp932Source() {
-    static SystemCp932Source source;
-    return source;
-}
-
-}  // namespace
-
+// The characters come from the program's own tables, made from the Encoding
+// Standard's indexes, on every system alike: both builds write the same bytes.
 struct ShiftJisConverter::Impl {
-    std::string eucJpText;  // ISO-2022-JP input translated to EUC-JP
+    TextDecoder decoder;
+    std::u32string characters;
 
-    // Reads `text` in `from` and hands each character to `writer` (a
-    // Cp932Writer or a Utf8Writer) until it is full.
     template <class Writer>
     void Convert(std::string_view text, SourceEncoding from, Writer& writer) {
-        if (from != SourceEncoding::Iso2022Jp) {
-            ReadCharacters(text, from, writer);
-            return;
+        characters.clear();
+        decoder.Start(from);
+        decoder.Decode(text, characters);
+        decoder.Finish(characters);
+        for (const char32_t c : characters) {
+            if (!writer.Put(c)) break;
         }
-        Iso2022JpToEucJp(text, eucJpText);
-        ReadCharacters(eucJpText, SourceEncoding::EucJp, writer);
     }
 };
 
@@ -55,7 +32,7 @@ std::string ShiftJisConverter::ToShiftJis(std::string_view text, SourceEncoding 
                                           std::size_t limit) {
     std::string out;
     out.reserve(std::min(text.size(), limit));
-    Cp932Writer writer(out, limit, SharedCp932Table(), SharedCp932Source());
+    Cp932Writer writer(out, limit);
     impl->Convert(text, from, writer);
     return out;
 }

@@ -5,19 +5,16 @@
 #include <string_view>
 
 #include "text/PageCharset.h"
+#include "text/TextEncoding.h"
 
-/// Encodings that text can be converted from.
-enum class SourceEncoding {
-    ShiftJis,   ///< CP932
-    EucJp,      ///< EUC-JP-MS
-    Iso2022Jp,  ///< ISO-2022-JP with JIS X 0201 kana
-    Utf8,
-};
+/// Encodings that text can be converted from: every one a page can be in.
+using SourceEncoding = TextEncoding;
 
-/// Converts text into Shift_JIS (CP932), or into UTF-8 for a UTF-8 page. Each character becomes its
-/// CP932 bytes when those bytes read back as the same character, otherwise a numeric reference
-/// "&#xHHHH;"; an input byte that starts no valid sequence becomes "&#xFFFD;" and decoding goes on
-/// with the next byte. In UTF-8 every character is itself, and such a byte becomes U+FFFD. No
+/// Converts text into Shift_JIS (CP932), or into UTF-8 for a UTF-8 page, the same on every
+/// system. The text is read as the Encoding Standard's decoder of its encoding reads it (an
+/// error, a byte or sequence that is no character, becomes U+FFFD). In Shift_JIS each character
+/// becomes its bytes when they read back as the same character, otherwise a numeric reference
+/// "&#xHHHH;" (see Cp932Writer for the C1 controls); in UTF-8 every character is itself. No
 /// conversion state carries from one call to the next. Not thread-safe: use one object per thread.
 class ShiftJisConverter {
   public:

@@ -4,7 +4,8 @@
 # conversion to Shift_JIS and to UTF-8 gives the same bytes as the Linux build's for every
 # short sequence of each encoding, and that zelkat.exe --batch writes byte for
 # byte the page the Linux build writes (all three layouts, with and without
-# --all-files) for the sample site, a generated tree of 10,000 entries, a
+# --all-files) for the sample site, pages in every charset a page can declare,
+# a generated tree of 10,000 entries, a
 # tree of awkward names (every printable character Windows allows, names
 # beyond ASCII, a path longer than 260 characters, a read-only page), a tree
 # with folder links that loop, and a drive's root; and the Win32 window.
@@ -127,6 +128,8 @@ echo "same bytes for all $(wc -l <"${scratch}/table-linux.txt") conversions"
 trees="${scratch}/trees"
 mkdir -p "$trees"
 cp -r sample/site "${trees}/sample"
+# Pages in every charset a page can declare (those of the Chromium check).
+python3 tests/page/check_titles_in_browser.py --make "${trees}/titles"
 generated="$(python3 bench/make_tree.py 10k "${scratch}/generated" | tail -1)"
 python3 - "${trees}/names" <<'PY'
 import os, sys
@@ -202,6 +205,7 @@ same_page() {
 
 echo "=== pages of the Linux and Windows builds"
 same_page "${trees}/sample"
+same_page "${trees}/titles"
 same_page "${trees}/names"
 same_page "${trees}/loops"
 same_page "$generated"

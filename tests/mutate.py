@@ -54,8 +54,8 @@ SOURCES = [
 # One fault of each kind that a user would meet, written as (file, the exact
 # text on the line, the text it becomes, what the user sees).
 NAMED = [
-    ("contents/PageTitleReader.cpp", "for (size_t k = 1; k < kMarkers; ++k)",
-     "for (size_t k = 1; k + 1 < kMarkers; ++k)",
+    ("contents/TitleScanner.cpp", "templateDepth == 0 && name[1] <= '3'",
+     "templateDepth == 0 && name[1] < '3'",
      "a title lost: a page whose only heading is an H3"),
     ("contents/PageEntries.cpp", "entry.level <= 1 &&", "entry.level >= 1 &&",
      "a page missing from the list: a zel_index.html one folder down"),

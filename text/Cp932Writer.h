@@ -3,26 +3,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/AsciiBytes.h"
-#include "text/Cp932Table.h"
+#include "text/ShiftJisEncoding.h"
 
-/// Appends characters as CP932 bytes, or as numeric references where CP932
-/// has none, whole units only, up to a limit of bytes. The bytes of each
-/// character come from `table`, which asks `source` for those it has not
-/// seen yet.
+/// Whether a numeric reference to the C1 control `c` (U+0080-U+009F) reads
+/// as `c` in HTML: most of them read as the windows-1252 characters of
+/// their bytes instead (&#x80; as the euro sign).
+inline bool C1ReferenceReadsAsItself(char32_t c) {
+    return c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
+}
+
+/// Appends characters as Shift_JIS (CP932) bytes, or as numeric references
+/// where Shift_JIS has none, whole units only, up to a limit of bytes. A C1
+/// control that neither has bytes nor a reference that reads as itself is
+/// left out: it is invisible, and its reference would show another character.
 class Cp932Writer {
   public:
-    Cp932Writer(std::string& target, std::size_t byteLimit, Cp932Table& cp932Table,
-                Cp932Source& cp932Source)
-        : out(target), limit(byteLimit), table(cp932Table), source(cp932Source) {}
+    Cp932Writer(std::string& target, std::size_t byteLimit) : out(target), limit(byteLimit) {}
 
     /// Appends the character; false (and nothing appended) when it does not fit.
     bool Put(char32_t c) {
         char unit[16];
         std::size_t length = 0;
-        const std::uint16_t bytes = table.BytesOf(c, source);
-        if (bytes == kNoCp932Bytes) {
+        const std::uint16_t bytes = ShiftJisBytesOf(c);
+        if (bytes == kNoShiftJisBytes) {
+            if (c >= 0x80 && c <= 0x9F && !C1ReferenceReadsAsItself(c)) return true;
             length = NumericReference(c, unit);
         } else if (bytes <= 0xFF) {
             unit[length++] = static_cast<char>(bytes);
@@ -30,8 +37,13 @@ class Cp932Writer {
             unit[length++] = static_cast<char>(bytes >> 8);
             unit[length++] = static_cast<char>(bytes & 0xFF);
         }
-        if (out.size() + length > limit) return false;
-        out.append(unit, length);
+        return PutVerbatim(std::string_view(unit, length));
+    }
+
+    /// Appends ASCII text as it stands, as one unit (a character reference).
+    bool PutVerbatim(std::string_view text) {
+        if (out.size() + text.size() > limit) return false;
+        out.append(text);
         return true;
     }
 
@@ -52,6 +64,4 @@ class Cp932Writer {
 
     std::string& out;
     const std::size_t limit;
-    Cp932Table& table;
-    Cp932Source& source;
 };

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 /// Appends `c` in UTF-8: one to four bytes. A surrogate keeps its own three
 /// bytes (as WTF-8 writes a lone one).
@@ -34,6 +35,14 @@ class Utf8Writer {
     bool Put(char32_t c) {
         if (written >= limit) return false;
         AppendUtf8(out, c);
+        ++written;
+        return true;
+    }
+
+    /// Appends ASCII text as it stands, as one character (a character reference).
+    bool PutVerbatim(std::string_view text) {
+        if (written >= limit) return false;
+        out.append(text);
         ++written;
         return true;
     }

@@ -303,11 +303,13 @@ TEST(ContentsPageWriter, HostileNamesAndTitlesCannotBreakThePage) {
     dir.WriteFile("\xE8\xA1\xA8/r.html", "");  // 表: its Shift_JIS trail byte is 0x5C
     const WriterRun run = Write(dir.path(), Settings(Layout::VerticalFlat, false));
     ASSERT_EQ(run.result, 1) << run.outcome.error.text;
-    EXPECT_EQ(Page(dir.path()),
-              kHead + "<div><a href=\"q%22uote%22.html\">1 &gt; 0 &amp; 0 &lt; 1</a></div>\r\n" +
-                  "<div><a href=\"x&amp;y%20%231.txt\">" + kOtherFile +
-                  "x&amp;y #1.txt)</a></div>\r\n" + "<div><a href=\"%E8%A1%A8/r.html\">" +
-                  kUnknownTitle + "r.html)</a></div>\r\n" + kTail);
+    EXPECT_EQ(Page(dir.path()), kHead +
+                                    "<div><a href=\"q%22uote%22.html\">1 &gt; 0 &amp; "
+                                    "&lt;b&gt;0&lt;/b&gt; &lt; 1</a></div>\r\n" +
+                                    "<div><a href=\"x&amp;y%20%231.txt\">" + kOtherFile +
+                                    "x&amp;y #1.txt)</a></div>\r\n" +
+                                    "<div><a href=\"%E8%A1%A8/r.html\">" + kUnknownTitle +
+                                    "r.html)</a></div>\r\n" + kTail);
 }
 
 TEST(ContentsPageWriter, NewPageGetsTheModeTheUmaskAllows) {

@@ -99,7 +99,7 @@ TEST(PageOptions, Utf8SaysEveryNameTitleAndSeparatorAsItself) {
     const std::string page = WritePage(dir.path(), settings);
     const std::string body = page.substr(page.find("<BODY>\r\n") + 8);
     EXPECT_EQ(body,
-              "<a href=\"euc.html\">日本 &amp; b 1&lt;2</a> ・ "
+              "<a href=\"euc.html\">日本 &amp; &lt;b&gt;b&lt;/b&gt; 1&lt;2</a> ・ "
               "<a href=\"utf8.html\">Привет 😀 ¥</a> ・ "
               "<a href=\"x%EF%BD%9E%E3%80%9C%C2%A5.txt\">" +
                   kOtherFile +

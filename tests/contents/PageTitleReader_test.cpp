@@ -20,12 +20,10 @@
 #include <string>
 #include <thread>
 
-#include "contents/TagStripping.h"
 #ifndef _WIN32
 #include "support/ChildProcess.h"
 #endif  // _WIN32
 #include "support/MemoryPage.h"
-#include "support/StripTagsRoundByRound.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -89,169 +87,73 @@ class PageTitleTest : public ::testing::Test {
     std::string error;
 };
 
-TEST(StripTags, RemovesOpeningAndFirstClosingPieces) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"My <b>Site</b>", "My Site"},
-        {"<span>A</span>B</i>", "AB"},
-        {"a <br> b", "a  b"},
-        {"x < y", "x < y"},
-        {"", ""},
-        {"no tags", "no tags"},
-        {"<a><b>x</b></a>", "x"},
-        {"<b>x</b", "x</b"},
-        {"<<x>>", ">"},
-        {"<x><</y>/z>", ""},
-        {"a</b>c", "ac"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EQ(StripTags(c.first), c.second);
-        EXPECT_EQ(StripTagsRoundByRound(c.first), c.second);
-    }
-}
-
-TEST(StripTags, AgreesWithTheRoundByRoundRule) {
-    std::mt19937 random(2024);
-    const char alphabet[] = "<>/a";
-    std::uniform_int_distribution<int> letter(0, 3), length(0, 40);
-    for (int round = 0; round < 50000; ++round) {
-        std::string title;
-        for (int i = length(random); i > 0; --i) title += alphabet[letter(random)];
-        ASSERT_EQ(StripTags(title), StripTagsRoundByRound(title)) << "title: " << title;
-    }
-}
-
-TEST(StripTags, HugeTitleOfTagsTakesOneWalk) {
-    // Round by round this would shift megabytes a million times.
-    const std::string title = Repeat("<b>x", 1 << 20) + Repeat("</b>", 1 << 20);
-    EXPECT_EQ(StripTags(title), std::string(1 << 20, 'x'));
-}
-
-// Title bytes that read differently in each encoding, so the converter option
-// shows: ISO-2022-JP 日, then EUC-JP 日.
-const std::string kProbe = kEsc + "$BF|" + kEsc + "(B\xc6\xfc";
-const std::string kAsEuc = kEsc + "$BF|" + kEsc + "(B\x93\xfa";
-const std::string kAsSjis = kEsc + "$BF|" + kEsc + "(B\xc6&#xFFFD;";
-const std::string kAsUtf8 = kEsc + "$BF|" + kEsc + "(B&#xFFFD;&#xFFFD;";
-const std::string kAsJis = "\x93\xfa&#xFFFD;&#xFFFD;";
-
-TEST_F(PageTitleTest, FirstCharsetLineChoosesTheConversion) {
-    struct Case {
-        const char* what;
-        std::string head;
-        const std::string& expected;
-    };
-    const Case cases[] = {
-        {"euc-jp", "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">",
-         kAsEuc},
-        {"EUC-JP in capitals", "<META CHARSET=\"EUC-JP\">", kAsEuc},
-        {"Shift_JIS", "<meta charset=Shift_JIS>", kAsSjis},
-        {"utf-8", "<meta charset=\"utf-8\">", kAsUtf8},
-        {"iso-2022-jp", "<meta charset=iso-2022-jp>", kAsJis},
-        {"windows-1252", "<meta charset=windows-1252>", kAsSjis},
-        {"x-sjis", "<meta charset=x-sjis>", kAsSjis},
-        {"value on the next line", "<meta charset=\n\"euc-jp\">", kAsSjis},
-        {"no charset line", "<meta name=x>", kAsSjis},
-        {"first charset line wins", "<meta charset=utf-8>\n<meta charset=euc-jp>", kAsUtf8},
-        {"only what follows CHARSET counts", "<!-- euc-jp --> charset=x", kAsSjis},
-        {"SHIFT_JIS is looked for first", "charset=utf-8; x=shift_jis", kAsSjis},
-        {"charset behind a NUL byte", Bytes("<!--\0 charset=utf-8-->"), kAsSjis},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(TitleOf(c.head + "\n<title>" + kProbe + "</title>\n"), c.expected);
-    }
-    // The charset may stand after the title: the first pass reads on for it.
-    EXPECT_EQ(TitleOf("<title>" + kProbe + "</title>\n<meta charset=euc-jp>\n"), kAsEuc);
-}
-
-TEST_F(PageTitleTest, FindsTitleOrFirstHeadingByTheLineRules) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"<title>Home</title>", "Home"},
-        {"<TiTlE>Home</tItLe>", "Home"},
-        {"<h1>Head</h1><title>Doc</title>", "Doc"},
-        {"<h3>Three</h3><h2>Two</h2>", "Two"},
-        {"<h1>One</h1>", "One"},
-        {"<h2>Two</h2>", "Two"},
-        {"<h3>Three</h3>", "Three"},
-        {"<p>text</p>\n<H3 class=\"x\">Three</H3>", "Three"},
-        {"<h4>Four</h4>", "MISSING"},
-        {"<h5>Five</h5>\n<h6>Six</h6>", "MISSING"},
-        {"<h3>Three</h3>\n<h1>One</h1>", "Three"},
-        {"<h4>Four</h4>\n<h3>Three</h3>", "Three"},
-        {"<title></title>\n<p>text</p>\n<h2>Second</h2>\n<h1>Later</h1>", "Second"},
-        {"<title lang=\"ja\">Home</title>", "Home"},
-        {"<title>\nHome\n</title>\n<h1>Head</h1>", "Head"},
-        {"<title>\nHome\n</title>", "MISSING"},
-        {"<title  \n<h1>Head</h1>", "Head"},
-        {"<title>  Home </title>", "Home"},
-        {"<title>My <b>Site</b></title>", "My Site"},
-        {"<title>Rest of the line", "Rest of the line"},
-        {"<title>A</h1>B", "AB"},
-        {"<title> </title>\n<h1>   </h1>", "MISSING"},
-        {"<title>a &amp; b</title>", "a &amp; b"},
-        {"<title>x < y</title>", "x < y"},
-        {"<title>x <</title>", "x <"},  // a "<" just before the closing marker
-        {"<title>Home</title>\r\n", "Home"},
-        {"<ti\rtle>Ho\rme</title>", "Home"},
-        {"\x1a<title>Home</title>", "MISSING"},
-        {"<title>Home\x1a</title>", "Home"},
-        {Bytes("<p>\0<title>Home</title>"), "MISSING"},
-        {Bytes("<title>Ho\0me</title>"), "Ho"},
-        {"", "MISSING"},
-        {"<p>no markers here</p>\n", "MISSING"},
-        {Bytes("\xff\xfe<\0t\0i\0t\0l\0e\0>\0H\0<\0/\0t\0i\0t\0l\0e\0>\0\n\0"), "MISSING"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.first);
-        EXPECT_EQ(TitleOf(c.first), c.second);
-    }
-}
-
-TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
-    // Sjis: 日本〜‖−￠￡￢ｱｲ; the CP932 bytes stay as they are.
-    const std::string sjis =
-        "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2";
+// The charset of each page decides how its title reads: each declaration
+// form, labels of every family, a byte-order mark, an XML declaration, and
+// pages that declare none.
+TEST_F(PageTitleTest, ChoosesTheEncodingAsABrowserDoes) {
+    const std::string kNihonEuc = "\xc6\xfc\xcb\xdc";  // 日本 in EUC-JP
+    const std::string kNihon = "\x93\xfa\x96\x7b";     // and in Shift_JIS
     const struct {
         const char* what;
         std::string page, expected;
     } cases[] = {
-        {"Shift_JIS", "<meta charset=Shift_JIS>\n<title>" + sjis + "</title>", sjis},
-        {"no charset means Shift_JIS", "<title>" + sjis + "</title>", sjis},
-        {"EUC-JP",
-         "<meta charset=EUC-JP>\n<title>\xc6\xfc\xcb\xdc\xa1\xc1\xa1\xc2\xa1\xdd\xa1\xf1\xa1\xf2"
-         "\xa2\xcc\x8e\xb1\x8e\xb2</title>",
-         sjis},
-        {"ISO-2022-JP",
-         "<meta charset=ISO-2022-JP>\n<title>" + kEsc + "$BF|K\\!A!B!]!q!r\"L" + kEsc + "(I12" +
-             kEsc + "(B</title>",
-         sjis},
-        {"UTF-8", "<meta charset=UTF-8>\n<title>日本〜‖−￠￡￢ｱｲ～∥－😀</title>",
-         "\x93\xfa\x96\x7b&#x301C;&#x2016;&#x2212;\x81\x91\x81\x92\x81\xca\xb1\xb2\x81\x60\x81\x61"
-         "\x81\x7c&#x1F600;"},
-        {"invalid UTF-8",
-         "<meta charset=UTF-8>\n<title>a\xff"
-         "b</title>",
-         "a&#xFFFD;b"},
-        // In ISO-2022-JP 屡云昭 are the bytes "<H1>><", and 実云 are "<B1>".
-        {"kanji bytes are not markup",
-         "<meta charset=iso-2022-jp>\n<p>" + kEsc + "$B<H1>><" + kEsc + "(B</p>\n<title>" + kEsc +
-             "$B<B1>" + kEsc + "(B</title>",
-         "\x8e\xc0\x89\x5d"},
-        {"a shift back to ASCII inside a marker",
-         "<meta charset=iso-2022-jp>\n<p>text</p><" + kEsc + "(Btitle>Home</title>", "Home"},
-        {"SO and SI inside a marker", "<meta charset=iso-2022-jp>\n<ti\x0e\x0ftle>Home</title>",
-         "Home"},
-        // An unknown escape sequence is one invalid character, and the text
-        // after it is read on in the set in force.
-        {"an unknown escape in a title",
-         "<meta charset=ISO-2022-JP>\n<TITLE>esc " + kEsc + "(Zx kana</TITLE>",
-         "esc &#xFFFD;(Zx kana"},
-        {"a marker after an unknown escape",
-         "<meta charset=iso-2022-jp>\n" + kEsc + "(Z<title>Home</title>", "Home"},
-        {"an unknown escape breaks a marker",
-         "<meta charset=iso-2022-jp>\n<TI" + kEsc + "(ZTLE>Broken</title>\n<h1>Head</h1>", "Head"},
-        {"UTF-16 with BOM", Bytes("\xff\xfe<\0h\0\x31\0>\0A\0"), "MISSING"},
+        {"meta charset", "<meta charset=euc-jp><title>" + kNihonEuc + "</title>", kNihon},
+        {"quoted, in capitals", "<META CHARSET=\"EUC-JP\"><title>" + kNihonEuc + "</title>",
+         kNihon},
+        {"http-equiv",
+         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=euc-jp\">\n<title>" +
+             kNihonEuc + "</title>",
+         kNihon},
+        {"value on the next line", "<meta charset=\n\"euc-jp\">\n<title>" + kNihonEuc + "</title>",
+         kNihon},
+        {"another label of EUC-JP", "<meta charset=x-euc-jp><title>" + kNihonEuc + "</title>",
+         kNihon},
+        {"euc-kr", "<meta charset=euc-kr><title>\xc7\xd1\xb1\xb9</title>", "&#xD55C;&#xAD6D;"},
+        {"ks_c_5601-1987",
+         "<meta http-equiv=content-type content='text/html; charset=ks_c_5601-1987'>"
+         "<title>\xc7\xd1\xb1\xb9</title>",
+         "&#xD55C;&#xAD6D;"},
+        {"big5", "<meta charset=big5><title>\xa4\xa4\xa4\xe5</title>", "\x92\x86\x95\xb6"},
+        {"gb2312 is GBK", "<meta charset=gb2312><title>\xd6\xd0\xce\xc4</title>",
+         "\x92\x86\x95\xb6"},
+        {"windows-1251", "<meta charset=windows-1251><title>\xcf\xf0\xe8</title>",
+         "\x84\x50\x84\x82\x84\x79"},
+        {"koi8-r", "<meta charset=koi8-r><title>\xf0</title>", "\x84\x50"},
+        {"greek", "<meta charset=greek><title>\xe1</title>", "\x83\xbf"},
+        {"windows-1252", "<meta charset=windows-1252><title>caf\xe9</title>", "caf&#x00E9;"},
+        {"iso-2022-jp",
+         "<meta charset=iso-2022-jp><title>" + kEsc + "$BF|K\\" + kEsc + "(B</title>", kNihon},
+        {"utf-8", "<meta charset=utf-8><title>日本</title>", kNihon},
+        {"a UTF-8 byte-order mark", "\xEF\xBB\xBF<title>日本</title>", kNihon},
+        {"the mark before a declaration", "\xEF\xBB\xBF<meta charset=euc-jp><title>日本</title>",
+         kNihon},
+        {"UTF-16LE", Bytes("\xff\xfe<\0t\0i\0t\0l\0e\0>\0\xe5\x65\x2c\x67<\0/\0t\0i\0t\0l\0e\0>\0"),
+         kNihon},
+        {"UTF-16BE", Bytes("\xfe\xff\0<\0h\0\x31\0>\x65\xe5\x67\x2c"), kNihon},
+        {"an XML declaration",
+         "<?xml version=\"1.0\" encoding=\"EUC-JP\"?>\n<title>" + kNihonEuc + "</title>", kNihon},
+        {"undeclared UTF-8", "<title>w3mの開発について</title>",
+         "w3m\x82\xcc\x8a\x4a\x94\xad\x82\xc9\x82\xc2\x82\xa2\x82\xc4"},
+        {"undeclared Shift_JIS", "<title>" + kNihon + "</title>", kNihon},
+        {"a script's charset is not the page's",
+         "<script charset=\"utf-8\" src=\"a.js\"></script>\n<meta charset=euc-jp>\n<title>" +
+             kNihonEuc + "</title>",
+         kNihon},
+        {"a declaration in a comment",
+         "<!-- <meta charset=utf-8> -->\n<meta charset=euc-jp><title>" + kNihonEuc + "</title>",
+         kNihon},
+        {"only a whole label", "<meta charset=euc-jp2><title>" + kNihonEuc + "</title>",
+         "\xc6&#xFFFD;\xdc"},
+        {"after 1024 bytes only in a head",
+         "<p>x</p>" + std::string(1024, ' ') + "<meta charset=euc-jp><title>" + kNihonEuc +
+             "</title>",
+         "\xc6&#xFFFD;\xdc"},
+        {"after a long head",
+         "<title>" + kNihonEuc + "</title>" + Repeat("<link rel=x href=y>\n", 100) +
+             "<meta charset=euc-jp>",
+         kNihon},
+        {"a declaration after the title still counts",
+         "<title>" + kNihonEuc + "</title><meta charset=euc-jp>", kNihon},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,65 +161,136 @@ TEST_F(PageTitleTest, ConvertsPagesInTheirOwnEncodings) {
     }
 }
 
-// In a page declared ISO-2022-JP, a marker counts when its letters are
-// ASCII once the escape sequences and shifts are taken away: the known
-// sequences (ESC ( B, ESC ( J, ESC & @) and SO then SI leave the letters
-// ASCII; a two-byte set (ESC $ B, ESC $ @, ESC $ ( D), the kana set
-// (ESC ( I), an unknown sequence and a lone ESC make what follows no marker.
-TEST_F(PageTitleTest, Iso2022JpMarkersCountOnlyWhereTheirLettersReadAsAscii) {
-    const std::string page = "<meta charset=iso-2022-jp>\n";
-    const std::string heading = "\n<h1>Head</h1>\n";  // the title when the marker breaks
+// The characters of each Japanese charset as a browser reads them, into
+// Shift_JIS (references for what it cannot hold).
+TEST_F(PageTitleTest, ReadsTheJapaneseCharsetsAsABrowserDoes) {
+    const std::string kJis = "<meta charset=iso-2022-jp><title>";
+    const std::string kEuc = "<meta charset=euc-jp><title>";
     const struct {
         const char* what;
-        std::string lines;
-        std::string expected;
+        std::string page, expected;
     } cases[] = {
-        {"ASCII designated inside TITLE", "<ti" + kEsc + "(Btle>Home</title>", "Home"},
-        {"Roman designated inside TITLE", "<ti" + kEsc + "(Jtle>Home</title>", "Home"},
-        {"ESC & @ inside TITLE", "<ti" + kEsc + "&@tle>Home</title>", "Home"},
-        {"SO and SI inside H3",
-         "<h\x0e\x0f"
-         "3>Three</h3>",
-         "Three"},
-        {"kanji set inside TITLE", "<TI" + kEsc + "$BTLE>Home</title>" + heading, "Head"},
-        {"old kanji set inside H2", "<h" + kEsc + "$@2>Two</h2>" + heading, "Head"},
-        {"JIS X 0212 inside H3", "<p>x</p><h" + kEsc + "$(D3>y</h3>", "MISSING"},
-        {"kana set inside H1", "<h" + kEsc + "(I1>Head</h1>", "MISSING"},
-        {"unknown escape inside TITLE", "<ti" + kEsc + "(Ztle>Home</title>" + heading, "Head"},
-        {"lone ESC inside TITLE", "<ti" + kEsc + "tle>Home</title>" + heading, "Head"},
-        {"SO alone inside TITLE", "<ti\x0etle>Home</title>" + heading, "Head"},
-        {"a line starts in ASCII again", "<p>" + kEsc + "$B\n<title>Home</title>", "Home"},
-        // 日本 (JIS 0x467C 0x4B5C) under H3, back to ASCII before its end marker.
-        {"kanji title under H3", "<h3>" + kEsc + "$BF|K\\" + kEsc + "(B</h3>", "\x93\xfa\x96\x7b"},
+        // 日本〜‖−￠￡￢ｱｲ: the CP932 bytes stay as they are.
+        {"Shift_JIS",
+         "<title>\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2</title>",
+         "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2"},
+        {"Shift_JIS 0x80", "<meta charset=shift_jis><title>a\x80z</title>", "a\x80z"},
+        {"EUC-JP",
+         kEuc + "\xc6\xfc\xcb\xdc\xa1\xc1\xa1\xc2\xa1\xdd\xa1\xf1\xa1\xf2\xa2\xcc\x8e\xb1\x8e\xb2"
+                "</title>",
+         "\x93\xfa\x96\x7b\x81\x60\x81\x61\x81\x7c\x81\x91\x81\x92\x81\xca\xb1\xb2"},
+        {"EUC-JP rows 89-92", kEuc + "IBM\xfc\xe2\xf9\xf5</title>", "IBM\xfb\xfc\xfa\xb1"},
+        {"ISO-2022-JP rows 89-92", kJis + kEsc + "$B|byu" + kEsc + "(B</title>",
+         "\xfb\xfc\xfa\xb1"},
+        {"EUC-JP JIS X 0212 broken bar", kEuc + "\x8f\xa2\xc3</title>", "&#x00A6;"},
+        {"ISO-2022-JP ESC ( J", kJis + kEsc + "(J\\~" + kEsc + "(B\\~</title>",
+         "&#x00A5;&#x203E;\\~"},
+        {"ISO-2022-JP kana", kJis + kEsc + "(I12" + kEsc + "(B</title>", "\xb1\xb2"},
+        // In ISO-2022-JP 屡云昭 are the bytes "<H1>><", and 実云 are "<B1>".
+        {"kanji bytes are not markup",
+         "<meta charset=iso-2022-jp><p>" + kEsc + "$B<H1>><" + kEsc + "(B</p>", "MISSING"},
+        {"kanji with markup bytes in a title", kJis + kEsc + "$B<B1>" + kEsc + "(B</title>",
+         "\x8e\xc0\x89\x5d"},
+        {"an unknown escape", kJis + "esc " + kEsc + "(Zx</title>", "esc &#xFFFD;(Zx"},
+        {"UTF-8 wave dash, minus, yen", "<meta charset=UTF-8><title>〜～−－¥😀</title>",
+         "&#x301C;\x81\x60&#x2212;\x81\x7c&#x00A5;&#x1F600;"},
+        {"C1 controls: invisible ones left out",
+         "<meta charset=UTF-8><title>a\u0085b\u0081c\u0080d</title>",
+         "ab&#x0081;c\x80"
+         "d"},
+        {"invalid UTF-8",
+         "<meta charset=UTF-8><title>a\xff"
+         "b\xe6\x97</title>",
+         "a&#xFFFD;b&#xFFFD;"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(TitleOf(page + c.lines + "\n"), c.expected);
+        EXPECT_EQ(TitleOf(c.page), c.expected);
     }
-    // Kanji to the very end of the page, without a line end.
-    EXPECT_EQ(TitleOf(page + "<title>" + kEsc + "$BF|K\\"), "\x93\xfa\x96\x7b");
 }
 
-TEST_F(PageTitleTest, TitleFitsIn255BytesWithoutCuttingACharacter) {
+// The title is the first title element's text as the parser builds it; the
+// first h1-h3 heading only for a page without one (or with a blank one).
+TEST_F(PageTitleTest, TakesTheTitleAsABrowserBuildsIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"<title>Home</title>", "Home"},
+        {"<TiTlE lang=ja>Home</tItLe >", "Home"},
+        {"<title>Apache HTTP Server Version 2.4 Documentation - Apache HTTP\n"
+         "  Server Version 2.4</title>",
+         "Apache HTTP Server Version 2.4 Documentation - Apache HTTP Server Version 2.4"},
+        {"<title>\nHome\n</title>\n<h1>Head</h1>", "Home"},
+        {"<title>tab\tand\r\nlines  </title>", "tab and lines"},
+        {"<meta charset=utf-8><title>比較 a < b と c > d</title>",
+         "\x94\xe4\x8a\x72 a < b \x82\xc6 c > d"},
+        {"<title>My <b>Site</b></title>", "My <b>Site</b>"},
+        {"<title>x </tit le> </titles></title>", "x </tit le> </titles>"},
+        {"<title>a &amp; b &lt;c&gt; &#x3042; &copy; &#32;&#32; z</title>",
+         "a &amp; b &lt;c&gt; &#x3042; &copy; z"},
+        {"<!-- <title>Old</title> --><title>New</title>", "New"},
+        {"<!--><title>Short comment</title>", "Short comment"},
+        {"<svg><title>Drawing</title></svg><title>Page</title>", "Page"},
+        {"<svg/><title>Page</title>", "Page"},
+        {"<svg><p><title>After a break out</title>", "After a break out"},
+        {"<math><title>M</title></math>", "MISSING"},
+        {"<script>w(\"<title>x</title>\")</script><title>Page</title>", "Page"},
+        {"<style>/* <title>x</title> */</style><title>Page</title>", "Page"},
+        {"<template><title>T</title></template><title>Page</title>", "Page"},
+        {"<textarea><title>x</title></textarea><title>Page</title>", "Page"},
+        {"<p title=\"<title>x</title>\"><title>Page</title>", "Page"},
+        {"<title>Rest of the page", "Rest of the page"},
+        {"<title>x <", "x <"},
+        {"<title>x </ti", "x </ti"},
+        {"<title  \n<h1>Head</h1>", "Head</h1>"},  // "<h1" is an attribute of the title
+        {"<h1>Head</h1>\n<title>Doc</title>", "Doc"},
+        {"<title> </title>\n<p>text</p>\n<h2>Second</h2>\n<h1>Later</h1>", "Second"},
+        {"<h3>Three</h3><h2>Two</h2>", "Three"},
+        {"<p>text</p>\n<H3 class=\"x\">Three</H3>", "Three"},
+        {"<h1>My <b>big</b>\n site &amp; x < y</h1>", "My big site &amp; x < y"},
+        {"<h4>Four</h4>", "MISSING"},
+        {"<h5>Five</h5>\n<h6>Six</h6>", "MISSING"},
+        {"<title> </title>\n<h1>   </h1>", "MISSING"},
+        {Bytes("<p>\0<title>Ho\0me</title>"), "Ho&#xFFFD;me"},
+        {"\x1a<title>Home</title>", "Home"},
+        {"", "MISSING"},
+        {"<p>no markers here</p>\n", "MISSING"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        EXPECT_EQ(TitleOf(c.first), c.second);
+    }
+}
+
+TEST_F(PageTitleTest, ACutTitleEndsBetweenCharactersAndReferences) {
     EXPECT_EQ(TitleOf("<meta charset=utf-8><title>" + Repeat("日", 200) + "</title>"),
               Repeat("\x93\xfa", 127));
     EXPECT_EQ(TitleOf("<meta charset=utf-8><title>x" + Repeat("😀", 40) + "</title>"),
               "x" + Repeat("&#x1F600;", 28));
     EXPECT_EQ(TitleOf("<title>" + std::string(300, 'a') + "</title>"), std::string(255, 'a'));
+    // The page's own references are never cut: &#x3042; is 8 bytes, &copy; 6.
+    EXPECT_EQ(TitleOf("<title>" + Repeat("&#x3042;", 40) + "</title>"), Repeat("&#x3042;", 31));
+    EXPECT_EQ(TitleOf("<title>" + std::string(250, 'a') + "&copy;</title>"), std::string(250, 'a'));
+    // In UTF-8 the limit counts characters, a reference as one.
+    PageTitleReader utf8Reader(PageCharset::Utf8);
+    std::atomic<bool> stop{false};
+    std::string title;
+    MemoryPage page("<title>" + Repeat("日", 254) + "&amp;&amp;\u0085</title>");
+    ASSERT_EQ(utf8Reader.Read(page, stop, title).outcome, TitleOutcome::Found);
+    EXPECT_EQ(title, Repeat("日", 254) + "&amp;");
+    MemoryPage c1("<meta charset=euc-jp><title>a\xa1\xc1</title>");
+    ASSERT_EQ(utf8Reader.Read(c1, stop, title).outcome, TitleOutcome::Found);
+    EXPECT_EQ(title, "a～");
 }
 
-TEST_F(PageTitleTest, WholeReadBeyondWhatIsKeptGivesTheSameResult) {
-    // The charset line stands behind more bytes than are kept for the second
-    // pass, which must then read the page again from its start.
+TEST_F(PageTitleTest, ReadsOnlyAsFarAsTheTitle) {
+    // A title far down a page whose charset comes first.
     const std::string filler = Repeat(Repeat("f", 99) + "\n", 50000);  // 5 MB of lines
-    EXPECT_EQ(TitleOfFile("<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
-              "\x93\xfa");
-    // The second reading goes to the end again, past its first read.
-    const std::string lines = Repeat(Repeat("l", 99) + "\n", 1000);  // 100 KB of lines
-    EXPECT_EQ(TitleOf(lines + "<title>\xc6\xfc</title>\n" + filler + "<meta charset=euc-jp>\n"),
-              "\x93\xfa");
-    // And a title far down a page whose charset comes first.
     EXPECT_EQ(TitleOfFile("<meta charset=euc-jp>\n" + filler + "<h2>\xc6\xfc</h2>\n"), "\x93\xfa");
+    EXPECT_EQ(TitleOfFile("<meta charset=euc-jp>\n" + filler + "<title>\xc6\xfc</title>\n"),
+              "\x93\xfa");
+    // Nothing after the title is read: a page that fails beyond it still has one.
+    MemoryPage failing("<title>T</title><body>" + filler);
+    failing.FailReadsFrom(100000);
+    EXPECT_EQ(TitleOf(failing), "T");
     // A reader that read a large page finds a small one as a fresh reader does.
     EXPECT_EQ(TitleOfFile("<title>Small</title>"), "Small");
 }
@@ -329,8 +302,11 @@ TEST_F(PageTitleTest, ReadsInSmallPiecesFindTheSameTitle) {
         "<title>Plain</title>",
         "<TITLE>A\r\nB</TITLE>\r\n",
         "<meta charset=euc-jp>\r\n<title>\xc6\xfc</title>\r\n",
-        "x\r\r\n<h1>one</h1>\x1a<title>after the end</title>",
+        "x\r\r\n<h1>one</h1>\x1a<title>after</title>",
         "<meta charset=iso-2022-jp>\n<title>" + kEsc + "$B<B" + kEsc + "(B</title>\n",
+        Bytes("\xff\xfe<\0h\0\x31\0>\0\xe5\x65"),
+        "<meta charset=utf-8><title>日本 &amp; <!-- x --></title>",
+        "<title>x </titl</title>",
         "<h2>no end",
         "\n\n\n",
     };
@@ -346,39 +322,40 @@ TEST_F(PageTitleTest, ReadsInSmallPiecesFindTheSameTitle) {
             }
         }
     }
-    EXPECT_EQ(TitleOf(pages[1]), "A");
+    EXPECT_EQ(TitleOf(pages[1]), "A B");
+    EXPECT_EQ(TitleOf(pages[7]), "x </titl");
 }
 
 // A page whose bytes cannot be read fails with the source's error: the first
-// read, one further on, or the way back to the start for the second pass.
-TEST_F(PageTitleTest, AFailedReadOrRewindFailsWithTheSourcesError) {
-    const std::string beyondKept = Repeat(Repeat("f", 99) + "\n", 50000) + "<title>T</title>";
+// read, or one further on before the title.
+TEST_F(PageTitleTest, AFailedReadFailsWithTheSourcesError) {
+    const std::string farDown = Repeat(Repeat("f", 99) + "\n", 50000) + "<title>T</title>";
     const struct {
         std::string bytes;
         std::size_t failFrom;
-        bool rewindFails;
     } cases[] = {
-        {"<title>T</title>", 0, false},
-        {beyondKept, 100000, false},
-        {beyondKept, std::string::npos, true},
+        {"<title>T</title>", 0},
+        {farDown, 100000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.failFrom) + (c.rewindFails ? ", rewind fails" : ""));
+        SCOPED_TRACE(std::to_string(c.failFrom));
         MemoryPage page(c.bytes);
-        if (c.failFrom != std::string::npos) page.FailReadsFrom(c.failFrom);
-        if (c.rewindFails) page.FailRewind();
+        page.FailReadsFrom(c.failFrom);
         EXPECT_EQ(TitleOf(page), "FAILED");
         EXPECT_EQ(error, "memory.html: injected");
     }
-    // A small page goes back over the bytes it kept, without the source.
-    MemoryPage small("<title>T</title>");
-    small.FailRewind();
-    EXPECT_EQ(TitleOf(small), "T");
+    // The second pass goes back over the bytes the first kept, without the source.
+    MemoryPage noRewind(farDown);
+    noRewind.FailRewind();
+    EXPECT_EQ(TitleOf(noRewind), "T");
 }
 
-TEST_F(PageTitleTest, VeryLongTitleLineEndsInBoundedTime) {
-    // 12 MB of tags on the title line, read in many steps.
-    EXPECT_EQ(TitleOf("<title>" + Repeat("<b>x</b>", 1500000) + "\n"), std::string(255, 'x'));
+TEST_F(PageTitleTest, VeryLongTitleEndsInBoundedTime) {
+    // 12 MB of tags in the title, which are its text.
+    EXPECT_EQ(TitleOf("<title>" + Repeat("<b>x</b>", 1500000) + "\n"),
+              Repeat("<b>x</b>", 32).substr(0, 255));
+    // 12 MB of tags in a heading, which are not.
+    EXPECT_EQ(TitleOf("<h1>" + Repeat("<b>x</b>", 1500000) + "\n"), std::string(255, 'x'));
 }
 
 #ifndef _WIN32

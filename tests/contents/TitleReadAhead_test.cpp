@@ -78,7 +78,7 @@ std::map<std::string, std::string> MakeManyPages(const TempDir& dir) {
         {"<body><h2>Heading %</h2></body>\n", "Heading %"},
         {"<body><p>no title at all %</p></body>\n", ""},
         {"", ""},
-        {"<title>  <b>spaced</b> & tagged %  </title>\n", "spaced & tagged %"},
+        {"<title>  <b>spaced</b> & tagged %  </title>\n", "&lt;b&gt;spaced&lt;/b&gt; & tagged %"},
     };
     const auto numbered = [](std::string text, int n) {
         const auto mark = text.find('%');

@@ -46,7 +46,7 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"cut sequence", SourceEncoding::Utf8,
          "\xe6\x97"
          "a",
-         "&#xFFFD;&#xFFFD;a"},
+         "&#xFFFD;a"},
         {"overlong form", SourceEncoding::Utf8, "\xc0\xaf", "&#xFFFD;&#xFFFD;"},
         {"surrogate", SourceEncoding::Utf8, "\xed\xa0\x80", "&#xFFFD;&#xFFFD;&#xFFFD;"},
         // Shift_JIS (CP932) reads back as itself.
@@ -57,7 +57,8 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"sjis backslash", SourceEncoding::ShiftJis, "\x5c", "\x5c"},
         {"sjis lead byte with a bad trail", SourceEncoding::ShiftJis, "\x81 x", "&#xFFFD; x"},
         {"sjis lead byte at the end", SourceEncoding::ShiftJis, "x\x93", "x&#xFFFD;"},
-        {"sjis unused bytes", SourceEncoding::ShiftJis, "\x80\xa0\xfd", "&#xFFFD;&#xFFFD;&#xFFFD;"},
+        {"sjis 0x80 is U+0080", SourceEncoding::ShiftJis, "\x80", "\x80"},
+        {"sjis unused bytes", SourceEncoding::ShiftJis, "\xa0\xfd", "&#xFFFD;&#xFFFD;"},
         // EUC-JP (the Microsoft variant, whose mappings match CP932).
         {"euc kanji", SourceEncoding::EucJp, "\xc6\xfc\xcb\xdc", "\x93\xfa\x96\x7b"},
         {"euc wave dash", SourceEncoding::EucJp, "\xa1\xc1", "\x81\x60"},
@@ -79,11 +80,22 @@ TEST(ShiftJisConverter, ConvertsEachEncodingCharacterByCharacter) {
         {"jis wave dash", SourceEncoding::Iso2022Jp, kEsc + "$@!A" + kEsc + "(J", "\x81\x60"},
         {"jis kana by escape", SourceEncoding::Iso2022Jp, kEsc + "(I12" + kEsc + "(Bx",
          "\xb1\xb2x"},
-        {"jis kana by shift", SourceEncoding::Iso2022Jp,
+        {"jis has no shifts", SourceEncoding::Iso2022Jp,
          "\x0e"
          "12\x0fx",
-         "\xb1\xb2x"},
-        {"jis X 0212", SourceEncoding::Iso2022Jp, kEsc + "$(D\"7" + kEsc + "(B", "\x81\x60"},
+         "&#xFFFD;12&#xFFFD;x"},
+        {"jis has no JIS X 0212", SourceEncoding::Iso2022Jp, kEsc + "$(D\"7" + kEsc + "(B",
+         "&#xFFFD;$(D\"7"},
+        {"jis Roman", SourceEncoding::Iso2022Jp, kEsc + "(J\\~" + kEsc + "(B\\~",
+         "&#x00A5;&#x203E;\\~"},
+        {"jis rows 89-92", SourceEncoding::Iso2022Jp, kEsc + "$By!|q" + kEsc + "(B",
+         "\xfa\x5c\xfa\x40"},
+        {"euc rows 89-92", SourceEncoding::EucJp, "\xf9\xa1\xfc\xf1", "\xfa\x5c\xfa\x40"},
+        {"euc broken bar", SourceEncoding::EucJp, "\x8f\xa2\xc3", "&#x00A6;"},
+        {"C1 controls: U+0080 as its byte, five as references, the rest left out",
+         SourceEncoding::Utf8, "a\u0080\u0081\u0085\u009d\u009fb", "a\x80&#x0081;&#x009D;b"},
+        {"korean", SourceEncoding::EucKr, "\xc7\xd1", "&#xD55C;"},
+        {"cyrillic", SourceEncoding::Windows1251, "\xcf", "\x84\x50"},
         {"jis unknown escape", SourceEncoding::Iso2022Jp, kEsc + "$A!" + kEsc + "(Bx",
          "&#xFFFD;$A!x"},
         {"jis 8-bit byte", SourceEncoding::Iso2022Jp, "a\xb1", "a&#xFFFD;"},
@@ -152,7 +164,7 @@ TEST(ShiftJisConverter, NoStateCarriesFromOneTextToTheNext) {
     // not change how the next one is read.
     EXPECT_EQ(converter.ToShiftJis(kEsc + "$BF|", SourceEncoding::Iso2022Jp), "\x93\xfa");
     EXPECT_EQ(converter.ToShiftJis("AB", SourceEncoding::Iso2022Jp), "AB");
-    EXPECT_EQ(converter.ToShiftJis("\xe6\x97", SourceEncoding::Utf8), "&#xFFFD;&#xFFFD;");
+    EXPECT_EQ(converter.ToShiftJis("\xe6\x97", SourceEncoding::Utf8), "&#xFFFD;");
     EXPECT_EQ(converter.ToShiftJis("\xa5", SourceEncoding::Utf8), "&#xFFFD;");
     EXPECT_EQ(converter.ToShiftJis("\x93", SourceEncoding::ShiftJis), "&#xFFFD;");
     EXPECT_EQ(converter.ToShiftJis("\xfa", SourceEncoding::ShiftJis), "&#xFFFD;");

@@ -825,9 +825,10 @@ TEST(HostileTrees, AHangUpIgnoredFromTheStartStaysIgnored) {
     }
 }
 
-// A title line of millions of tags: stripping them must take one walk, not
-// one walk per tag.
-TEST(HostileTrees, TitleOfMillionsOfTagsIsStrippedInTime) {
+// A title of millions of tags, which are its text: reading it must stop
+// once the title's first bytes are known, not walk all of them.
+TEST(HostileTrees, TitleOfMillionsOfTagsIsReadInTime) {
+
     TempDir dir;
     std::string line = "<title>Tagged";
     line.reserve(24 << 20);
@@ -841,7 +842,11 @@ TEST(HostileTrees, TitleOfMillionsOfTagsIsStrippedInTime) {
     ExpectPageWritten(Batch(dir.path(), {}, options), dir.path(), names);
     const auto links = Links(ReadWholeFile(dir / kPageName));
     ASSERT_EQ(links.size(), 1u);
-    EXPECT_EQ(links[0].text, "Tagged" + std::string(255 - 6, 'x'));
+    std::string expected;
+    for (const char c : line.substr(7, 255)) {
+        expected += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    }
+    EXPECT_EQ(links[0].text, expected);
 }
 
 // A folder mounted onto its own subfolder loops without any link.

@@ -61,10 +61,12 @@ int main() {
     const struct {
         const char* name;
         SourceEncoding encoding;
-    } encodings[] = {{"sjis", SourceEncoding::ShiftJis},
-                     {"euc", SourceEncoding::EucJp},
-                     {"utf8", SourceEncoding::Utf8},
-                     {"jis", SourceEncoding::Iso2022Jp}};
+    } encodings[] = {
+        {"sjis", SourceEncoding::ShiftJis},   {"euc", SourceEncoding::EucJp},
+        {"utf8", SourceEncoding::Utf8},       {"jis", SourceEncoding::Iso2022Jp},
+        {"euc-kr", SourceEncoding::EucKr},    {"big5", SourceEncoding::Big5},
+        {"gb18030", SourceEncoding::Gb18030}, {"windows-1251", SourceEncoding::Windows1251},
+        {"utf-16le", SourceEncoding::Utf16Le}};
 
     for (const auto& e : encodings) {
         for (int first = 0; first < 0x100; ++first) {
@@ -75,7 +77,7 @@ int main() {
         }
     }
     // JIS X 0212 in EUC-JP, the three-byte sequences of UTF-8, and ISO-2022-JP's
-    // JIS X 0208 and 0212 pairs.
+    // JIS X 0208 pairs.
     for (int second = 0x80; second < 0x100; ++second) {
         for (int third = 0x80; third < 0x100; ++third) {
             Line("euc", SourceEncoding::EucJp, Bytes({0x8F, second, third}));
@@ -88,7 +90,6 @@ int main() {
     for (int row = 0x21; row <= 0x7E; ++row) {
         for (int column = 0x21; column <= 0x7E; ++column) {
             Line("jis", SourceEncoding::Iso2022Jp, "\x1b$B" + Bytes({row, column}) + "\x1b(B");
-            Line("jis", SourceEncoding::Iso2022Jp, "\x1b$(D" + Bytes({row, column}) + "\x1b(B");
         }
     }
     // Every character in UTF-8 (above the BMP in steps), and each alone as the

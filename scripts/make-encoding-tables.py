@@ -1,0 +1,174 @@
+#!/usr/bin/python3
+"""Writes text/EncodingTables.cpp: the tables every page's characters are read with.
+
+    scripts/make-encoding-tables.py [--check]
+
+Reads the Encoding Standard's data in data/encoding/: every label of
+encodings.json, and the index files of the legacy encodings (what each
+pointer reads as), and writes them as C++ arrays: one of 128 characters for
+each single-byte encoding, the pointer-ordered indexes of the multi-byte
+ones, the ranges of gb18030, and the Shift_JIS bytes of every character
+the Shift_JIS encoder can write (the index jis0208 without the pointers
+8272-8835, the first pointer of a character winning, plus the user-defined
+area U+E000-U+E757), sorted by character.
+
+--check writes nothing: it says whether the checked-in file is what the
+data makes (exit 1 when it is not). The file is checked in; the build does
+not need this script.
+"""
+
+import json
+import os
+import sys
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+DATA = os.path.join(ROOT, "data", "encoding")
+OUTPUT = os.path.join(ROOT, "text", "EncodingTables.cpp")
+NONE = 0xFFFF  # a pointer that reads as no character (in the BMP tables)
+# Values a line, so that a line stays within the 100 columns of .clang-format.
+VALUES_PER_LINE = {4: 12, 5: 10}
+
+# The single-byte encodings in the order of TextEncoding, each with its index file.
+SINGLE_BYTE = [
+    ("IBM866", "ibm866"), ("ISO-8859-2", "iso-8859-2"), ("ISO-8859-3", "iso-8859-3"),
+    ("ISO-8859-4", "iso-8859-4"), ("ISO-8859-5", "iso-8859-5"), ("ISO-8859-6", "iso-8859-6"),
+    ("ISO-8859-7", "iso-8859-7"), ("ISO-8859-8", "iso-8859-8"), ("ISO-8859-8-I", "iso-8859-8"),
+    ("ISO-8859-10", "iso-8859-10"), ("ISO-8859-13", "iso-8859-13"),
+    ("ISO-8859-14", "iso-8859-14"), ("ISO-8859-15", "iso-8859-15"),
+    ("ISO-8859-16", "iso-8859-16"), ("KOI8-R", "koi8-r"), ("KOI8-U", "koi8-u"),
+    ("macintosh", "macintosh"), ("windows-874", "windows-874"),
+    ("windows-1250", "windows-1250"), ("windows-1251", "windows-1251"),
+    ("windows-1252", "windows-1252"), ("windows-1253", "windows-1253"),
+    ("windows-1254", "windows-1254"), ("windows-1255", "windows-1255"),
+    ("windows-1256", "windows-1256"), ("windows-1257", "windows-1257"),
+    ("windows-1258", "windows-1258"), ("x-mac-cyrillic", "x-mac-cyrillic"),
+]
+# The other encodings, by their names in encodings.json, as TextEncoding calls them.
+OTHERS = {
+    "UTF-8": "Utf8", "GBK": "Gbk", "gb18030": "Gb18030", "Big5": "Big5", "EUC-JP": "EucJp",
+    "ISO-2022-JP": "Iso2022Jp", "Shift_JIS": "ShiftJis", "EUC-KR": "EucKr",
+    "replacement": "Replacement", "UTF-16BE": "Utf16Be", "UTF-16LE": "Utf16Le",
+    "x-user-defined": "XUserDefined",
+}
+
+
+def enumerator(name):
+    if name in OTHERS:
+        return OTHERS[name]
+    return "".join(part.capitalize() for part in name.replace("_", "-").split("-"))
+
+
+def read_index(name):
+    """{pointer: code point} of index-NAME.txt"""
+    entries = {}
+    with open(os.path.join(DATA, "index-%s.txt" % name), encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            fields = line.split("\t")
+            entries[int(fields[0])] = int(fields[1], 16)
+    return entries
+
+
+def pointer_table(entries, size, bmp=True):
+    values = [NONE if bmp else 0] * size
+    for pointer, code_point in entries.items():
+        if bmp and code_point > 0xFFFF:
+            sys.exit("index entry %d: U+%04X is outside the BMP" % (pointer, code_point))
+        values[pointer] = code_point
+    return values
+
+
+def array(out, declaration, values, width=4):
+    out.append("%s = {" % declaration)
+    per_line = VALUES_PER_LINE[width]
+    for at in range(0, len(values), per_line):
+        out.append("    " + " ".join("0x%0*X," % (width, v) for v in values[at:at + per_line]))
+    out.append("};")
+    out.append("")
+
+
+def shift_jis_encoded(jis0208):
+    """(characters, bytes) the Shift_JIS encoder writes, sorted by character"""
+    first = {}
+    for pointer in sorted(jis0208):
+        if 8272 <= pointer <= 8835:
+            continue
+        first.setdefault(jis0208[pointer], pointer)
+    for pointer in range(8836, 10716):  # the user-defined area
+        first.setdefault(0xE000 + pointer - 8836, pointer)
+    encoded = []
+    for code_point, pointer in sorted(first.items()):
+        lead, trail = divmod(pointer, 188)
+        lead += 0x81 if lead < 0x1F else 0xC1
+        trail += 0x40 if trail < 0x3F else 0x41
+        encoded.append((code_point, lead << 8 | trail))
+    return encoded
+
+
+def generate():
+    with open(os.path.join(DATA, "encodings.json"), encoding="utf-8") as f:
+        groups = json.load(f)
+    labels = []
+    for group in groups:
+        for encoding in group["encodings"]:
+            for label in encoding["labels"]:
+                labels.append((label, enumerator(encoding["name"])))
+    labels.sort()
+
+    out = ["// Generated by scripts/make-encoding-tables.py from the Encoding Standard's data in",
+           "// data/encoding/: do not edit.", "", '#include "text/EncodingTables.h"', "",
+           "// clang-format off", ""]
+    out.append("const EncodingLabel kEncodingLabels[] = {")
+    for label, name in labels:
+        out.append('    {"%s", TextEncoding::%s},' % (label, name))
+    out.append("};")
+    out.append("const std::size_t kEncodingLabelCount = %d;" % len(labels))
+    out.append("")
+
+    singles = []
+    for _, index in SINGLE_BYTE:
+        singles.extend(pointer_table(read_index(index), 128))
+    array(out, "const char16_t kSingleByteIndexes[][128]", singles)
+
+    jis0208 = read_index("jis0208")
+    array(out, "const char16_t kJis0208Index[kJis0208Size]", pointer_table(jis0208, 11104))
+    array(out, "const char16_t kJis0212Index[kJis0212Size]",
+          pointer_table(read_index("jis0212"), 94 * 94))
+    array(out, "const char16_t kEucKrIndex[kEucKrSize]",
+          pointer_table(read_index("euc-kr"), 126 * 190))
+    array(out, "const char16_t kGb18030Index[kGb18030Size]",
+          pointer_table(read_index("gb18030"), 126 * 190))
+    array(out, "const char32_t kBig5Index[kBig5Size]",
+          pointer_table(read_index("big5"), 126 * 157, bmp=False), width=5)
+    array(out, "const char16_t kIso2022JpKatakanaIndex[kIso2022JpKatakanaSize]",
+          pointer_table(read_index("iso-2022-jp-katakana"), 63))
+    ranges = sorted(read_index("gb18030-ranges").items())
+    array(out, "const std::uint32_t kGb18030RangePointers[]", [p for p, _ in ranges], width=5)
+    array(out, "const char32_t kGb18030RangeCodePoints[]", [c for _, c in ranges])
+    out.append("const std::size_t kGb18030RangeCount = %d;" % len(ranges))
+    out.append("")
+
+    encoded = shift_jis_encoded(jis0208)
+    array(out, "const char16_t kShiftJisEncodedCharacters[]", [c for c, _ in encoded])
+    array(out, "const std::uint16_t kShiftJisEncodedBytes[]", [b for _, b in encoded])
+    out.append("const std::size_t kShiftJisEncodedCount = %d;" % len(encoded))
+    out.append("")
+    out.append("// clang-format on")
+    return "\n".join(out) + "\n"
+
+
+def main():
+    text = generate()
+    if sys.argv[1:] == ["--check"]:
+        with open(OUTPUT, encoding="utf-8") as f:
+            if f.read() != text:
+                sys.exit("text/EncodingTables.cpp is not what data/encoding/ makes: "
+                         "run scripts/make-encoding-tables.py")
+        return
+    with open(OUTPUT, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+if __name__ == "__main__":
+    main()
