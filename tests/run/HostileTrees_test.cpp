@@ -828,7 +828,6 @@ TEST(HostileTrees, AHangUpIgnoredFromTheStartStaysIgnored) {
 // A title of millions of tags, which are its text: reading it must stop
 // once the title's first bytes are known, not walk all of them.
 TEST(HostileTrees, TitleOfMillionsOfTagsIsReadInTime) {
-
     TempDir dir;
     std::string line = "<title>Tagged";
     line.reserve(24 << 20);
