@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -192,8 +193,19 @@ std::size_t ThreadCount() { return ListFolder("/proc/self/task").size(); }
 // thread (as ThreadSanitizer's does) is counted here, not taken for one the
 // run left behind.
 std::size_t ThreadsBeforeARun() {
-    std::thread([] {}).join();
-    return ThreadCount();
+    pid_t started = 0;
+    std::thread([&started] { started = static_cast<pid_t>(syscall(SYS_gettid)); }).join();
+    // The joined thread leaves the task list just after the join returns:
+    // it is not counted while it is still there.
+    const std::string itsTask = std::to_string(started);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const std::vector<std::string> tasks = ListFolder("/proc/self/task");
+        const bool stillThere = std::find(tasks.begin(), tasks.end(), itsTask) != tasks.end();
+        if (!stillThere || std::chrono::steady_clock::now() >= deadline)
+            return tasks.size() - (stillThere ? 1 : 0);
+        usleep(1000);
+    }
 }
 
 // Threads of this process beyond `before`, once those that have been joined
