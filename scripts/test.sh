@@ -114,8 +114,11 @@ stage "tsan: build" cmake --build build-tsan --parallel "$jobs" --target zelkat 
 # Qt itself is not instrumented: its own threads (the test watchdog, the
 # folder view's file gatherer) synchronise in ways the checker cannot see, so
 # accesses made inside Qt's libraries are not checked. Our code is, and the
-# worker's calls into the main thread use a mutex it can see.
-export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1:ignore_noninstrumented_modules=1"
+# worker's calls into the main thread use a mutex it can see. Qt starts
+# child processes (QProcess: a window test starting the program) in a way
+# the checker takes for a fork of the test itself, after which it would end
+# the test at its next thread: die_after_fork=0 lets it go on.
+export TSAN_OPTIONS="halt_on_error=1:exitcode=86:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0"
 stage "tsan: window and run tests" \
   ctest --test-dir build-tsan --output-on-failure --parallel "$jobs" -R "$app_pattern"
 # The core's own threads: the scan's walkers, the title readers, the

@@ -272,8 +272,10 @@ void ProgramTest::secondStartHandsItsFolderToTheRunningCopy() {
 void ProgramTest::aCrashedCopyBlocksNothing() {
     QTemporaryDir run;
     QVERIFY(WriteFile(run.filePath("site/a.html"), "<title>A</title>\n"));
+    // Folders opened are logged, not opened (nor asked of the desktop).
+    const QString log = run.filePath("desktop.log");
     QProcess first;
-    Start(first, {});
+    Start(first, {}, {}, log);
     QTRY_VERIFY_WITH_TIMEOUT(HoldsTheLock(first) && Listens(), 20000);
     // A copy that dies holds nothing, the socket it left behind included:
     // the next one starts, runs and ends.
@@ -281,7 +283,7 @@ void ProgramTest::aCrashedCopyBlocksNothing() {
     QVERIFY(first.waitForFinished(10000));
     QVERIFY(Listens());
     QProcess next;
-    Start(next, {run.filePath("site")});
+    Start(next, {run.filePath("site")}, {}, log);
     QVERIFY(next.waitForFinished(30000));
     QCOMPARE(next.exitCode(), 0);
     QVERIFY(QFile::exists(run.filePath("site/zel_index.html")));
