@@ -15,7 +15,7 @@ namespace SettingsForm {
 
 using FormTable::Rect;
 
-inline const char* const kTitle = "設定";
+inline constexpr const char* kTitle = "設定";
 inline constexpr int kClientWidth = 320;
 inline constexpr int kClientHeight = 348;
 /// The height of the form's font, in pixels.

@@ -12,12 +12,12 @@ namespace VersionForm {
 
 using FormTable::Rect;
 
-inline const char* const kTitle = "バージョン情報";
-inline const char* const kHomepage = ZELKAT_HOMEPAGE;
+inline constexpr const char* kTitle = "バージョン情報";
+inline constexpr const char* kHomepage = ZELKAT_HOMEPAGE;
 /// The copyright notice and, in brackets after a wide space, the web address it links to.
-inline const char* const kNoticeBeforeAddress = ZELKAT_COPYRIGHT "　(";
-inline const char* const kNoticeAfterAddress = ")";
-inline const char* const kNotice = ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")";
+inline constexpr const char* kNoticeBeforeAddress = ZELKAT_COPYRIGHT "　(";
+inline constexpr const char* kNoticeAfterAddress = ")";
+inline constexpr const char* kNotice = ZELKAT_COPYRIGHT "　(" ZELKAT_HOMEPAGE ")";
 
 inline constexpr int kClientWidth = 304;
 inline constexpr int kClientHeight = 189;

@@ -16,8 +16,8 @@ namespace WindowForm {
 using FormTable::Rect;
 
 /// The program's name: the caption of its message boxes.
-inline const char* const kProgramName = "Zelkat";
-inline const char* const kTitle = "HTML目次生成";
+inline constexpr const char* kProgramName = "Zelkat";
+inline constexpr const char* kTitle = "HTML目次生成";
 inline constexpr int kClientWidth = 233;
 inline constexpr int kClientHeight = 151;
 /// Where the window first shows, on the screen.
@@ -85,11 +85,11 @@ const FormTable::Row& SpecOf(Control control);
 std::vector<Control> TabOrder();
 
 /// The label's text at the start, before any run.
-inline const char* const kGreeting =
+inline constexpr const char* kGreeting =
     "この画面に目次を作りたい任意のフォルダをドラッグ＆ドロップしてください";
 
 /// The folder picker's prompt.
-inline const char* const kFolderPrompt = "HTML目次を生成したいフォルダを指定して下さい。";
+inline constexpr const char* kFolderPrompt = "HTML目次を生成したいフォルダを指定して下さい。";
 
 /// The separator box: bold, 11 pixels, on aqua, over the group's frame
 /// right of the last item's arrow.
