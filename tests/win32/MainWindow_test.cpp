@@ -207,11 +207,19 @@ TEST(MainWindow, TheEndOfARunIsAnnouncedProgressAFewTimesASecondAndALongNameShor
         const ULONGLONG start = GetTickCount64();
         ASSERT_TRUE(window.StartFromArgument(folder));
         std::string reasonShown;
+        bool ended = false;
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
-            if (window.Handle()) reasonShown = LabelText(window.Handle(), true);
+            if (!window.Handle()) continue;
+            reasonShown = LabelText(window.Handle(), true);
+            if (ended || window.Controller().IsRunning()) continue;
+            // A run that wrote no page leaves the window open: the user closes it.
+            ended = true;
+            MSG closing;
+            if (!PeekMessageW(&closing, window.Handle(), WM_CLOSE, WM_CLOSE, PM_NOREMOVE))
+                PostMessageW(window.Handle(), WM_CLOSE, 0, 0);
         }
         const ULONGLONG elapsed = GetTickCount64() - start;
         err.Restore();
